@@ -1,0 +1,29 @@
+# Native Linux tree: the portable core built twice, once plain for the
+# benchmarks and once under the sanitizers for the tests.
+
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+set(PICSELLE_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+
+add_library(picselle_core STATIC ${PICSELLE_CORE_SOURCES} ${PICSELLE_CORE_NATIVE_SOURCES})
+target_include_directories(picselle_core PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_library(picselle_core_san STATIC ${PICSELLE_CORE_SOURCES} ${PICSELLE_CORE_NATIVE_SOURCES})
+target_include_directories(picselle_core_san PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(picselle_core_san PUBLIC ${PICSELLE_SANITIZE})
+target_link_options(picselle_core_san PUBLIC ${PICSELLE_SANITIZE})
+
+file(GLOB PICSELLE_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*_test.cpp)
+add_executable(picselle_native_tests ${PICSELLE_NATIVE_TESTS})
+target_link_libraries(picselle_native_tests PRIVATE picselle_core_san GTest::gtest_main)
+add_test(NAME native_tests COMMAND picselle_native_tests)
+set_tests_properties(native_tests PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1;UBSAN_OPTIONS=print_stacktrace=1")
+
+file(GLOB PICSELLE_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
+foreach(src ${PICSELLE_BENCHES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE picselle_core benchmark::benchmark)
+endforeach()

@@ -1,0 +1,84 @@
+# Windows tree: Picselle.exe and the GoogleTest programs run under Wine.
+
+enable_language(RC)
+add_compile_definitions(UNICODE _UNICODE NOMINMAX STRICT _WIN32_WINNT=0x0601 WINVER=0x0601)
+
+set(PICSELLE_WIN_LIBS gdi32 user32 ole32 oleaut32 uuid comctl32 comdlg32 shell32 shlwapi advapi32 wininet)
+
+add_library(picselle_core STATIC ${PICSELLE_CORE_SOURCES} ${PICSELLE_CORE_WIN_SOURCES})
+target_include_directories(picselle_core PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_library(picselle_win STATIC ${PICSELLE_WIN_SOURCES})
+target_link_libraries(picselle_win PUBLIC picselle_core ${PICSELLE_WIN_LIBS})
+target_include_directories(picselle_win PUBLIC ${CMAKE_SOURCE_DIR})
+
+# The compiled resources, shared by the program and the in-process tests.
+add_library(picselle_res OBJECT ${CMAKE_SOURCE_DIR}/res/picselle.rc)
+target_include_directories(picselle_res PRIVATE ${CMAKE_SOURCE_DIR}/res)
+
+if(MINGW)
+  # One self-contained executable: no libstdc++, libgcc or winpthread DLL beside it.
+  set(PICSELLE_STATIC_LINK -static)
+endif()
+
+add_executable(Picselle WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:picselle_res>)
+target_include_directories(Picselle PRIVATE ${CMAKE_SOURCE_DIR}/res)
+target_link_libraries(Picselle PRIVATE picselle_win)
+if(MINGW)
+  target_link_options(Picselle PRIVATE -municode ${PICSELLE_STATIC_LINK})
+endif()
+
+# --- tests under Wine -------------------------------------------------------
+set(PICSELLE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows tests")
+if(NOT EXISTS ${PICSELLE_GTEST_SOURCE_DIR}/CMakeLists.txt)
+  message(STATUS "No GoogleTest sources at ${PICSELLE_GTEST_SOURCE_DIR}: building Picselle.exe only")
+  return()
+endif()
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${PICSELLE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+if(CMAKE_CROSSCOMPILING)
+  find_program(PICSELLE_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  find_program(PICSELLE_WINE NAMES wine64 wine)
+  set(PICSELLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+                 @ONLY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+endif()
+
+set(PICSELLE_TEST_OUT ${CMAKE_BINARY_DIR}/test-output)
+file(MAKE_DIRECTORY ${PICSELLE_TEST_OUT})
+
+# One executable, and so one ctest entry, per test file: starting Wine once
+# per test case would cost more than the cases themselves.
+file(GLOB PICSELLE_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
+foreach(src ${PICSELLE_WIN_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/win/test_support_win.cpp $<TARGET_OBJECTS:picselle_res>)
+  target_link_libraries(${name} PRIVATE picselle_win GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    PICSELLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PICSELLE_TEST_OUT="${PICSELLE_TEST_OUT}")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/res)
+  if(MINGW)
+    target_link_options(${name} PRIVATE ${PICSELLE_STATIC_LINK})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+endforeach()
+
+# Checks written by the Windows tests and read back by other decoders.
+file(GLOB PICSELLE_WIN_CHECKS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_check.cmake)
+foreach(check ${PICSELLE_WIN_CHECKS})
+  include(${check})
+endforeach()
+
+# End-to-end runs of Picselle.exe with real X input.
+if(CMAKE_CROSSCOMPILING)
+  file(GLOB PICSELLE_E2E CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_e2e.sh)
+  foreach(script ${PICSELLE_E2E})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME ${name} COMMAND sh ${script} $<TARGET_FILE:Picselle> ${CMAKE_BINARY_DIR}/wine-run.sh)
+  endforeach()
+endif()

@@ -1,0 +1,72 @@
+// The in-memory picture: an uncompressed 24-bit bottom-up pixel buffer
+// (blue, green, red; rows padded to 4 bytes), its zoom factor and a
+// one-level undo snapshot. The buffer is byte for byte the pixel array of a
+// bottom-up 24-bit BI_RGB device-independent bitmap.
+#pragma once
+
+#include <cstdint>
+
+struct HDC__;  // the platform's device context (HDC), kept opaque here
+
+// A rectangle in picture pixels, lines counted from the top, right and
+// bottom exclusive. Same layout as the platform's RECT.
+struct PixelRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// Bytes per buffer row: width * 3 rounded up to a multiple of 4.
+// Only meaningful for widths whose row fits in 32 bits (see ImageBufferSize).
+inline uint32_t ImageStride(uint32_t width) { return (width * 3u + 3u) & ~3u; }
+
+// Stores stride(width) * height in *size and returns 1, or returns 0 when
+// that buffer would not fit in 32 bits.
+int ImageBufferSize(uint32_t width, uint32_t height, uint32_t* size);
+
+class CImage {
+ public:
+  CImage() = default;
+  virtual ~CImage();
+  CImage(const CImage&) = delete;
+  CImage& operator=(const CImage&) = delete;
+
+  // Replaces the picture with a new width x height buffer, copied from
+  // source when it is not null. Returns 1, or 0 (picture unchanged) when the
+  // buffer cannot be allocated or would not fit in 32 bits.
+  int SetPixels(uint32_t newWidth, uint32_t newHeight, const uint8_t* source);
+
+  // Snapshots the picture for Undo. Returns 1, or 0 when the snapshot could
+  // not be allocated: then there is no snapshot at all and the caller must
+  // not change the picture.
+  int SaveUndo();
+  // Puts the snapshot back as the picture (no redo); no snapshot afterwards.
+  void Undo();
+  // Drops the snapshot, if any.
+  void DiscardUndo();
+  // Drops the picture, leaving an empty image with scale 1.0.
+  void Clear();
+
+  // Decodes a BMP, JPEG or GIF file into the picture with scale 1.0.
+  // Returns 1, or 0 with the image unchanged. The snapshot is not touched.
+  int Load(const wchar_t* path);
+  // Writes the rectangle as an uncompressed 24-bit BMP file, replacing any
+  // file of that name. Returns 1 when the whole file was written, else 0;
+  // a rectangle outside the picture creates no file.
+  int SaveBmp(const wchar_t* path, const PixelRect& rect) const;
+  // Paints the picture at (x, y), scaled by `scale` with nearest pixels.
+  void Draw(HDC__* dc, int x, int y) const;
+
+  // Makes block (stride(w) * h bytes, from AllocatePixels) the picture with
+  // scale 1.0, freeing the old one. The snapshot is not touched.
+  void AdoptPixels(uint32_t newWidth, uint32_t newHeight, uint8_t* block);
+
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint8_t* pixels = nullptr;
+  double scale = 1.0;
+  uint32_t undoWidth = 0;
+  uint32_t undoHeight = 0;
+  uint8_t* undoPixels = nullptr;
+};

@@ -1,0 +1,100 @@
+// Reading picture files through the platform's decoder, writing BMP files
+// and drawing the picture on a device context.
+#include <windows.h>
+#include <ole2.h>
+#include <olectl.h>
+
+#include <cwchar>
+
+#include "app/win_scope.h"
+#include "image/bmp_file.h"
+#include "image/image.h"
+#include "image/pixel_memory.h"
+
+namespace {
+
+BITMAPINFOHEADER BottomUp24BitHeader(uint32_t width, uint32_t height, uint32_t imageSize) {
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof(header);
+  header.biWidth = static_cast<LONG>(width);
+  header.biHeight = static_cast<LONG>(height);
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = imageSize;
+  return header;
+}
+
+int WriteToFile(void* sink, const void* bytes, uint32_t count) {
+  DWORD written = 0;
+  return WriteFile(static_cast<HANDLE>(sink), bytes, count, &written, nullptr) && written == count;
+}
+
+}  // namespace
+
+int CImage::Load(const wchar_t* path) {
+  // The decoder takes a writable path of at most 259 characters. A longer
+  // path is refused rather than cut, which could name another file.
+  wchar_t pathBuffer[MAX_PATH];
+  if (path == nullptr) return 0;
+  const size_t length = std::wcslen(path);
+  if (length >= MAX_PATH) return 0;
+  std::wmemcpy(pathBuffer, path, length + 1);
+
+  ScopedCom<IPicture> picture;
+  ScopedBitmap plainBitmap;
+  HBITMAP bitmap = nullptr;
+  {
+    IPicture* decoded = nullptr;
+    if (OleLoadPicturePath(pathBuffer, nullptr, 0, 0, IID_IPicture,
+                           reinterpret_cast<void**>(&decoded)) == S_OK &&
+        decoded != nullptr) {
+      picture.Reset(decoded);
+      OLE_HANDLE handle = 0;
+      if (SUCCEEDED(picture.Get()->get_Handle(&handle))) {
+        bitmap = reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle));
+      }
+    }
+  }
+  if (bitmap == nullptr) {
+    plainBitmap.Reset(static_cast<HBITMAP>(
+        LoadImageW(nullptr, pathBuffer, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
+    if (!plainBitmap) return 0;
+    bitmap = plainBitmap.Get();
+  }
+
+  BITMAP description = {};
+  if (GetObjectW(bitmap, sizeof(description), &description) == 0) return 0;
+  if (description.bmWidth <= 0 || description.bmHeight == 0) return 0;
+  const uint32_t newWidth = static_cast<uint32_t>(description.bmWidth);
+  const uint32_t newHeight =
+      static_cast<uint32_t>(description.bmHeight < 0 ? -static_cast<int64_t>(description.bmHeight)
+                                                     : description.bmHeight);
+  uint32_t size = 0;
+  if (!ImageBufferSize(newWidth, newHeight, &size)) return 0;
+  uint8_t* block = AllocatePixels(size);
+  if (block == nullptr) return 0;
+  AdoptPixels(newWidth, newHeight, block);
+
+  BITMAPINFOHEADER header = BottomUp24BitHeader(width, height, size);
+  ScopedDc display(CreateICW(L"DISPLAY", nullptr, nullptr, nullptr));
+  GetDIBits(display.Get(), bitmap, 0, height, pixels, reinterpret_cast<BITMAPINFO*>(&header),
+            DIB_RGB_COLORS);
+  return 1;
+}
+
+int CImage::SaveBmp(const wchar_t* path, const PixelRect& rect) const {
+  if (!BmpRectInPicture(*this, rect)) return 0;
+  ScopedFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (!file) return 0;
+  return WriteBmp(*this, rect, WriteToFile, file.Get());
+}
+
+void CImage::Draw(HDC dc, int x, int y) const {
+  if (pixels == nullptr) return;
+  BITMAPINFOHEADER header = BottomUp24BitHeader(width, height, ImageStride(width) * height);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, x, y, static_cast<int>(width * scale), static_cast<int>(height * scale), 0, 0,
+                static_cast<int>(width), static_cast<int>(height), pixels,
+                reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, SRCCOPY);
+}

@@ -1,0 +1,11 @@
+# Files of image/: portable ones in PICSELLE_CORE_SOURCES, platform ones in PICSELLE_WIN_SOURCES.
+list(APPEND PICSELLE_CORE_SOURCES
+  image/image.cpp
+  image/pixel_memory.cpp
+  image/bmp_file.cpp)
+list(APPEND PICSELLE_CORE_NATIVE_SOURCES
+  image/pixel_heap.cpp)
+list(APPEND PICSELLE_CORE_WIN_SOURCES
+  image/pixel_heap_win.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  image/picture_file_win.cpp)

@@ -1,0 +1,43 @@
+# Sourced by the run and test scripts: a Wine prefix inside the build tree,
+# a display (the caller's, or a private Xvfb when there is none or when
+# PICSELLE_HEADLESS=1), and a persistent wineserver so that every Wine
+# process starts in a fraction of a second. stop_wine_env undoes it all.
+
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+export WINEPREFIX=${WINEPREFIX:-$build/win/wineprefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml='
+
+picselle_xvfb_pid=
+
+start_wine_env() {
+  if [[ -z ${DISPLAY:-} || ${PICSELLE_HEADLESS:-0} == 1 ]]; then
+    local fdfile
+    fdfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    picselle_xvfb_pid=$!
+    local waited=0
+    until [[ -s $fdfile ]]; do
+      sleep 0.1
+      waited=$((waited + 1))
+      if ((waited > 100)); then echo "Xvfb did not start" >&2; return 1; fi
+    done
+    export DISPLAY=:$(head -n1 "$fdfile")
+    rm -f "$fdfile"
+  fi
+  mkdir -p "$WINEPREFIX"
+  "$WINESERVER" -p
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    "$WINE" wineboot --init >/dev/null 2>&1
+  fi
+}
+
+stop_wine_env() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  "$WINESERVER" -w >/dev/null 2>&1 || true
+  if [[ -n $picselle_xvfb_pid ]]; then
+    kill "$picselle_xvfb_pid" 2>/dev/null || true
+    wait "$picselle_xvfb_pid" 2>/dev/null || true
+  fi
+}

@@ -1,0 +1,327 @@
+// Reading picture files, writing BMP files and drawing, on the real
+// platform decoder and GDI.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "image/image.h"
+#include "test_support_win.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The pattern of tools/make_fixtures.py (and of check_saved_bmps.py).
+Rgb Pattern(int x, int y) {
+  return {(x * 37 + y * 11) & 255, (x * 5 + y * 53 + 20) & 255, ((x * 17) ^ (y * 29)) & 255};
+}
+Rgb Gradient(int x, int y) { return {x * 4, y * 8, 128}; }
+
+// Pixel (x, y), y counted from the top, of a bottom-up blue-green-red buffer.
+Rgb PixelAt(const CImage& image, uint32_t x, uint32_t y) {
+  const uint8_t* p = image.pixels + (image.height - 1 - y) * ImageStride(image.width) + 3 * x;
+  return {p[2], p[1], p[0]};
+}
+
+void MakePatternImage(CImage& image, uint32_t width, uint32_t height) {
+  ASSERT_EQ(image.SetPixels(width, height, nullptr), 1);
+  const uint32_t stride = ImageStride(width);
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = image.pixels + (height - 1 - y) * stride;
+    for (uint32_t x = 0; x < width; ++x) {
+      const Rgb c = Pattern(static_cast<int>(x), static_cast<int>(y));
+      row[3 * x] = static_cast<uint8_t>(c.b);
+      row[3 * x + 1] = static_cast<uint8_t>(c.g);
+      row[3 * x + 2] = static_cast<uint8_t>(c.r);
+    }
+    for (uint32_t pad = width * 3; pad < stride; ++pad) row[pad] = 0xA5;  // must never reach a file
+  }
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
+  std::vector<uint8_t> bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool FileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+
+struct LoadCase {
+  const wchar_t* file;
+  uint32_t width, height;
+  Rgb (*expected)(int, int);
+  int tolerance;
+};
+
+TEST(Load, DecodesBmpGifAndJpeg) {
+  const LoadCase cases[] = {
+      {L"pattern24.bmp", 7, 5, Pattern, 0},
+      {L"pattern8.bmp", 7, 5, Pattern, 0},
+      {L"pattern.gif", 7, 5, Pattern, 0},
+      {L"gradient.jpg", 64, 32, Gradient, 6},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "file " << std::string(c.file, c.file + wcslen(c.file)));
+    CImage image;
+    image.scale = 3.0;
+    ASSERT_EQ(image.Load(FixturePath(c.file).c_str()), 1);
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+    EXPECT_EQ(image.scale, 1.0);
+    EXPECT_EQ(image.undoPixels, nullptr);
+    int worst = 0;
+    for (uint32_t y = 0; y < image.height; ++y) {
+      for (uint32_t x = 0; x < image.width; ++x) {
+        const Rgb got = PixelAt(image, x, y);
+        const Rgb want = c.expected(static_cast<int>(x), static_cast<int>(y));
+        worst = std::max({worst, std::abs(got.r - want.r), std::abs(got.g - want.g),
+                          std::abs(got.b - want.b)});
+      }
+    }
+    EXPECT_LE(worst, c.tolerance);
+  }
+}
+
+TEST(Load, KeepsTheSnapshot) {
+  CImage image;
+  MakePatternImage(image, 3, 3);
+  ASSERT_EQ(image.SaveUndo(), 1);
+  uint8_t* const snapshot = image.undoPixels;
+  ASSERT_EQ(image.Load(FixturePath(L"pattern24.bmp").c_str()), 1);
+  EXPECT_EQ(image.undoPixels, snapshot);
+  EXPECT_EQ(image.undoWidth, 3u);
+}
+
+TEST(Load, FailureLeavesTheImageAsItWas) {
+  const std::wstring longPath = L"C:\\" + std::wstring(300, L'a') + L".bmp";
+  const std::wstring failures[] = {
+      FixturePath(L"not-a-picture.bmp"), FixturePath(L"empty.jpg"), FixturePath(L"truncated.jpg"),
+      FixturePath(L""),  // the fixtures folder itself
+      FixturePath(L"no-such-file.bmp"),  longPath,
+  };
+  CImage image;
+  MakePatternImage(image, 9, 4);
+  image.scale = 0.75;
+  uint8_t* const buffer = image.pixels;
+  for (const std::wstring& path : failures) {
+    SCOPED_TRACE(testing::Message() << "path " << std::string(path.begin(), path.end()));
+    EXPECT_EQ(image.Load(path.c_str()), 0);
+    EXPECT_EQ(image.pixels, buffer);
+    EXPECT_EQ(image.width, 9u);
+    EXPECT_EQ(image.height, 4u);
+    EXPECT_EQ(image.scale, 0.75);
+    EXPECT_EQ(PixelAt(image, 8, 3).r, Pattern(8, 3).r);
+  }
+}
+
+class SaveBmpTest : public testing::Test {
+ protected:
+  void SetUp() override { MakePatternImage(image_, 13, 9); }
+  CImage image_;
+};
+
+// Each file is also read back by an independent decoder (check_saved_bmps.py).
+TEST_F(SaveBmpTest, WritesHeadersAndRowsAsSpecified) {
+  const PixelRect rects[] = {
+      {5, 2, 6, 8},    // width 1: 3 pixel bytes, 1 padding byte
+      {9, 0, 13, 4},   // width 4: no padding; reaches the right edge and the top line
+      {1, 3, 11, 9},   // width 10: rows of 32 bytes; reaches the bottom
+      {0, 0, 13, 9},   // the whole picture
+  };
+  for (const PixelRect& r : rects) {
+    const std::wstring name = L"save_" + std::to_wstring(r.left) + L"_" + std::to_wstring(r.top) +
+                              L"_" + std::to_wstring(r.right) + L"_" + std::to_wstring(r.bottom) +
+                              L".bmp";
+    SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()));
+    const std::wstring path = TestOutputPath(name.c_str());
+    ASSERT_EQ(image_.SaveBmp(path.c_str(), r), 1);
+
+    const uint32_t w = r.right - r.left, h = r.bottom - r.top;
+    const uint32_t outStride = (w * 3 + 3) & ~3u;
+    const std::vector<uint8_t> file = ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 54 + outStride * h);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(Le32(file, 2), 54 + outStride * h);
+    EXPECT_EQ(Le32(file, 6), 0u);
+    EXPECT_EQ(Le32(file, 10), 54u);
+    EXPECT_EQ(Le32(file, 14), 40u);
+    EXPECT_EQ(Le32(file, 18), w);
+    EXPECT_EQ(Le32(file, 22), h);
+    EXPECT_EQ(Le16(file, 26), 1u);
+    EXPECT_EQ(Le16(file, 28), 24u);
+    EXPECT_EQ(Le32(file, 30), 0u);
+    EXPECT_EQ(Le32(file, 34), outStride * h);
+    for (size_t at = 38; at < 54; ++at) EXPECT_EQ(file[at], 0) << "header byte " << at;
+
+    for (uint32_t i = 0; i < h; ++i) {  // file row i holds picture line bottom - 1 - i
+      const uint8_t* row = file.data() + 54 + i * outStride;
+      const int y = r.bottom - 1 - static_cast<int>(i);
+      for (uint32_t x = 0; x < w; ++x) {
+        const Rgb c = Pattern(r.left + static_cast<int>(x), y);
+        ASSERT_EQ(row[3 * x], c.b);
+        ASSERT_EQ(row[3 * x + 1], c.g);
+        ASSERT_EQ(row[3 * x + 2], c.r);
+      }
+      for (uint32_t pad = w * 3; pad < outStride; ++pad) ASSERT_EQ(row[pad], 0);
+    }
+  }
+}
+
+TEST_F(SaveBmpTest, WholePictureRowsAreTheBufferRows) {
+  const std::wstring path = ScratchFolder(L"save") + L"\\whole.bmp";
+  ASSERT_EQ(image_.SaveBmp(path.c_str(), {0, 0, 13, 9}), 1);
+  const std::vector<uint8_t> file = ReadFileBytes(path);
+  const uint32_t stride = ImageStride(13);
+  ASSERT_EQ(file.size(), 54 + stride * 9);
+  for (uint32_t row = 0; row < 9; ++row) {
+    EXPECT_EQ(0, memcmp(file.data() + 54 + row * stride, image_.pixels + row * stride, 13 * 3));
+  }
+}
+
+TEST_F(SaveBmpTest, ReplacesAnExistingFile) {
+  const std::wstring path = ScratchFolder(L"save") + L"\\replace.bmp";
+  {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<char> junk(10000, 'x');
+    DWORD written = 0;
+    WriteFile(file, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  ASSERT_EQ(image_.SaveBmp(path.c_str(), {0, 0, 10, 10 - 1}), 1);
+  EXPECT_EQ(ReadFileBytes(path).size(), 54u + 32u * 9u);
+}
+
+TEST_F(SaveBmpTest, UnwritablePathFails) {
+  const std::wstring folder = ScratchFolder(L"save");
+  EXPECT_EQ(image_.SaveBmp((folder + L"\\no-such-folder\\a.bmp").c_str(), {0, 0, 2, 2}), 0);
+  EXPECT_EQ(image_.SaveBmp(folder.c_str(), {0, 0, 2, 2}), 0);  // a folder, not a file
+}
+
+TEST_F(SaveBmpTest, RectangleOutsideThePictureCreatesNoFile) {
+  const PixelRect outside[] = {
+      {0, 9, 13, 9},   // top = height
+      {0, -1, 13, 9},  // above the picture
+      {0, 0, 13, 10},  // below it
+      {-1, 0, 5, 5},   // left of it
+      {0, 0, 14, 5},   // right of it
+      {6, 0, 5, 5},    // turned inside out: right < left
+      {0, 5, 5, 4},    // bottom < top
+  };
+  const std::wstring path = ScratchFolder(L"save") + L"\\outside.bmp";
+  for (const PixelRect& r : outside) {
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(image_.SaveBmp(path.c_str(), r), 0)
+        << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_FALSE(FileExists(path));
+  }
+  CImage empty;
+  EXPECT_EQ(empty.SaveBmp(path.c_str(), {0, 0, 0, 0}), 0);
+  EXPECT_FALSE(FileExists(path));
+}
+
+// A 32-bit top-down DIB section on a memory context, filled with white.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
+                               nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    for (int i = 0; i < width * height; ++i) bits_[i] = 0xFFFFFF;
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+  uint32_t At(int x, int y) const {
+    GdiFlush();
+    return bits_[y * width_ + x] & 0xFFFFFF;
+  }
+  int height() const { return height_; }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+  uint32_t* bits_ = nullptr;
+};
+
+TEST(Draw, PaintsTheTruncatedScaledSize) {
+  CImage image;
+  ASSERT_EQ(image.SetPixels(101, 51, nullptr), 1);
+  const uint32_t stride = ImageStride(101);
+  for (uint32_t row = 0; row < 51; ++row) {
+    for (uint32_t x = 0; x < 101; ++x) {
+      uint8_t* p = image.pixels + row * stride + 3 * x;
+      p[0] = 0x30, p[1] = 0xC0, p[2] = 0x10;  // blue, green, red
+    }
+  }
+  image.scale = 0.5;
+  Canvas canvas(120, 60);
+  image.Draw(canvas.dc(), 0, 0);
+
+  int paintedWidth = 0, paintedHeight = 0;
+  for (int x = 0; x < 120 && canvas.At(x, 0) == 0x10C030; ++x) paintedWidth = x + 1;
+  for (int y = 0; y < 60 && canvas.At(0, y) == 0x10C030; ++y) paintedHeight = y + 1;
+  EXPECT_EQ(paintedWidth, 50);
+  EXPECT_EQ(paintedHeight, 25);
+  int painted = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) painted += canvas.At(x, y) != 0xFFFFFF;
+  EXPECT_EQ(painted, 50 * 25);
+}
+
+TEST(Draw, EnlargesWithNearestPixelsAtTheGivenCorner) {
+  CImage image;
+  MakePatternImage(image, 3, 2);
+  image.scale = 2.0;
+  Canvas canvas(20, 10);
+  image.Draw(canvas.dc(), 5, 3);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const Rgb c = Pattern(x / 2, y / 2);
+      EXPECT_EQ(canvas.At(5 + x, 3 + y), static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b))
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(canvas.At(4, 3), 0xFFFFFFu);
+  EXPECT_EQ(canvas.At(11, 3), 0xFFFFFFu);
+  EXPECT_EQ(canvas.At(5, 7), 0xFFFFFFu);
+
+  CImage empty;
+  empty.Draw(canvas.dc(), 0, 0);  // nothing to paint
+  EXPECT_EQ(canvas.At(0, 0), 0xFFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Paths the Windows tests share: fixtures of the source tree and the
+// folder the tests write into.
+#include "test_support_win.h"
+
+#include <windows.h>
+
+namespace {
+
+// Turns a path of the build machine into one Windows can open: under Wine a
+// Unix path lives on drive Z:.
+std::wstring ToWindowsPath(const char* path) {
+  std::wstring result;
+  if (path[0] == '/') result = L"Z:";
+  int length = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+  std::wstring converted(length > 0 ? length - 1 : 0, L'\0');
+  if (length > 1) MultiByteToWideChar(CP_UTF8, 0, path, -1, converted.data(), length);
+  for (wchar_t& c : converted) {
+    if (c == L'/') c = L'\\';
+  }
+  return result + converted;
+}
+
+}  // namespace
+
+std::wstring FixturePath(const wchar_t* name) {
+  return ToWindowsPath(PICSELLE_SOURCE_DIR) + L"\\tests\\fixtures\\" + name;
+}
+
+std::wstring TestOutputPath(const wchar_t* name) {
+  return ToWindowsPath(PICSELLE_TEST_OUT) + L"\\" + name;
+}
+
+std::wstring ScratchFolder(const wchar_t* name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + L"picselle-" + name;
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
