@@ -3,6 +3,8 @@
 
 #include "image/pixel_memory.h"
 
-uint8_t* SystemAllocatePixels(uint32_t bytes) { return static_cast<uint8_t*>(std::malloc(bytes)); }
+void* SystemAllocatePixels(uint64_t bytes) {
+  return bytes > SIZE_MAX ? nullptr : std::malloc(static_cast<size_t>(bytes));
+}
 
-void SystemFreePixels(uint8_t* block) { std::free(block); }
+void SystemFreePixels(void* block) { std::free(block); }

@@ -3,8 +3,9 @@
 
 #include "image/pixel_memory.h"
 
-uint8_t* SystemAllocatePixels(uint32_t bytes) {
-  return static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), 0, bytes));
+void* SystemAllocatePixels(uint64_t bytes) {
+  if (bytes > SIZE_MAX) return nullptr;
+  return HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(bytes));
 }
 
-void SystemFreePixels(uint8_t* block) { HeapFree(GetProcessHeap(), 0, block); }
+void SystemFreePixels(void* block) { HeapFree(GetProcessHeap(), 0, block); }

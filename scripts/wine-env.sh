@@ -28,8 +28,13 @@ start_wine_env() {
   fi
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p
+  # wineboot creates the prefix the first time and starts Wine's services
+  # every time. Started here, they hold /dev/null; started on demand by a
+  # test, they would keep that test's output pipe open and ctest waiting.
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
-    "$WINE" wineboot --init >/dev/null 2>&1
+    "$WINE" wineboot --init </dev/null >/dev/null 2>&1
+  else
+    "$WINE" wineboot </dev/null >/dev/null 2>&1
   fi
 }
 

@@ -213,3 +213,38 @@ TEST(CImage, DeletingFreesPictureAndSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PixelMemory, KeepsOneLargeFreedBlockForARequestItFits) {
+  const uint32_t large = 4u << 20;
+  uint8_t* first = AllocatePixels(large);
+  ASSERT_NE(first, nullptr);
+  first[large - 1] = 1;
+  FreePixels(first);
+  EXPECT_EQ(AllocatePixels(large), first);  // reused
+  FreePixels(first);
+  uint8_t* half = AllocatePixels(large / 2 + 1);
+  EXPECT_EQ(half, first);  // still a good fit
+  FreePixels(half);
+  uint8_t* small = AllocatePixels(large / 2 - 1);  // would waste more than half
+  EXPECT_NE(small, nullptr);
+  uint8_t* bigger = AllocatePixels(large + 1);
+  ASSERT_NE(bigger, nullptr);
+  bigger[large] = 2;
+  FreePixels(small);
+  FreePixels(bigger);
+  ReleaseSparePixels();
+}
+
+TEST(PixelMemory, GateStillDecidesWhenABlockIsKept) {
+  uint8_t* block = AllocatePixels(2u << 20);
+  FreePixels(block);
+  {
+    GateGuard gate(0);
+    EXPECT_EQ(AllocatePixels(2u << 20), nullptr);
+  }
+  ReleaseSparePixels();
+}
+
+}  // namespace

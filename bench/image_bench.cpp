@@ -1,0 +1,104 @@
+// Full-page costs of the picture buffer, each next to its baseline in the
+// same run: a memcpy of the same buffer, and one write of the same bytes
+// (the two headers and the page's pixel rows).
+// A 600 dpi letter page: 5100 x 7000 pixels, 107 MB.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/bmp_file.h"
+#include "image/image.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 5100;
+constexpr uint32_t kHeight = 7000;
+
+CImage& Page() {
+  static CImage* page = [] {
+    auto* image = new CImage;
+    image->SetPixels(kWidth, kHeight, nullptr);
+    const size_t size = size_t{ImageStride(kWidth)} * kHeight;
+    for (size_t i = 0; i < size; ++i) image->pixels[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
+    return image;
+  }();
+  return *page;
+}
+
+size_t PageBytes() { return size_t{ImageStride(kWidth)} * kHeight; }
+
+std::string ScratchFile() {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir != nullptr ? dir : "/tmp") + "/picselle-bench.bmp";
+}
+
+void BM_MemcpyPage(benchmark::State& state) {
+  CImage& page = Page();
+  std::vector<uint8_t> copy(PageBytes());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), page.pixels, PageBytes());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * PageBytes());
+}
+
+void BM_SaveUndoThenUndo(benchmark::State& state) {
+  CImage& page = Page();
+  for (auto _ : state) {
+    page.SaveUndo();
+    page.Undo();
+    benchmark::DoNotOptimize(page.pixels);
+  }
+  state.SetBytesProcessed(state.iterations() * PageBytes());
+}
+
+// Plain write(2) calls, as the program makes one WriteFile call per row.
+int WriteToDescriptor(void* sink, const void* bytes, uint32_t count) {
+  const int fd = *static_cast<int*>(sink);
+  return write(fd, bytes, count) == static_cast<ssize_t>(count);
+}
+
+int CreateScratch(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); }
+
+void BM_OneWriteOfThePage(benchmark::State& state) {
+  CImage& page = Page();
+  const std::string path = ScratchFile();
+  for (auto _ : state) {
+    int fd = CreateScratch(path);
+    uint8_t headers[kBmpHeaderBytes];
+    ComposeBmpHeaders(headers, kWidth, kHeight);
+    benchmark::DoNotOptimize(write(fd, headers, sizeof headers));
+    benchmark::DoNotOptimize(write(fd, page.pixels, PageBytes()));
+    close(fd);
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(state.iterations() * PageBytes());
+}
+
+void BM_WriteBmpWholePage(benchmark::State& state) {
+  CImage& page = Page();
+  const std::string path = ScratchFile();
+  for (auto _ : state) {
+    int fd = CreateScratch(path);
+    benchmark::DoNotOptimize(WriteBmp(page, {0, 0, int32_t{kWidth}, int32_t{kHeight}}, WriteToDescriptor, &fd));
+    close(fd);
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(state.iterations() * PageBytes());
+}
+
+BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveUndoThenUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneWriteOfThePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteBmpWholePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Starts Picselle.exe under Wine, waits for its main window titled
+# "Picselle", takes a screenshot, closes the window with Alt+F4 and expects
+# the program to end cleanly.
+# Usage: main_window_e2e.sh Picselle.exe wine-run.sh
+exe=$1
+run=$2
+out=$(dirname "$exe")/test-output
+mkdir -p "$out"
+
+"$run" "$exe" &
+pid=$!
+
+# Polls a condition every 0.1 s for at most $1 seconds.
+wait_for() {
+  limit=$(($1 * 10)); shift
+  i=0
+  while [ $i -lt $limit ]; do
+    if "$@"; then return 0; fi
+    sleep 0.1; i=$((i + 1))
+  done
+  return 1
+}
+find_window() { window=$(xdotool search --onlyvisible --name '^Picselle$' 2>/dev/null | head -n1); [ -n "$window" ]; }
+program_gone() { ! kill -0 "$pid" 2>/dev/null; }
+
+if ! wait_for 30 find_window; then
+  echo "no visible window titled Picselle appeared"
+  kill "$pid" 2>/dev/null
+  exit 1
+fi
+echo "window $window: $(xdotool getwindowname "$window")"
+import -window root "$out/main_window.png" 2>/dev/null && echo "screenshot: $out/main_window.png"
+
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key --window "$window" alt+F4
+if ! wait_for 20 program_gone; then
+  echo "Picselle did not end after Alt+F4"
+  kill "$pid" 2>/dev/null
+  exit 1
+fi
+wait "$pid"
+status=$?
+echo "Picselle ended with status $status"
+exit $status
