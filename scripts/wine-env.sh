@@ -36,6 +36,11 @@ start_wine_env() {
   else
     "$WINE" wineboot </dev/null >/dev/null 2>&1
   fi
+  # On a private Xvfb no window manager draws frames, so Wine draws its own
+  # (title bars then show in screenshots); on a desktop the window manager does.
+  local managed=Y
+  [[ -n $picselle_xvfb_pid ]] && managed=N
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f </dev/null >/dev/null 2>&1
 }
 
 stop_wine_env() {
