@@ -1,1 +1,3 @@
 # Files of selection/: portable ones in PICSELLE_CORE_SOURCES, platform ones in PICSELLE_WIN_SOURCES.
+list(APPEND PICSELLE_CORE_SOURCES
+  selection/selection_list.cpp)
