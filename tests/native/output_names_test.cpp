@@ -1,0 +1,57 @@
+#include "selection/output_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::wstring Folder(const std::wstring& image) {
+  wchar_t folder[kPathChars];
+  EXPECT_TRUE(SelectionOutputFolder(image.c_str(), folder));
+  return folder;
+}
+
+TEST(SelectionOutputFolder, CutsAtTheLastPeriodOfTheWholePath) {
+  const struct {
+    const wchar_t* image;
+    const wchar_t* folder;
+  } cases[] = {
+      {L"C:\\Scans\\page.jpg", L"C:\\Scans\\page"},
+      {L"D:\\a\\scan.bmp", L"D:\\a\\scan"},
+      {L"D:\\a\\scan", L"D:\\a\\scan"},                // no period: the whole path
+      {L"D:\\my.photos\\scan", L"D:\\my"},             // the period of a folder name counts
+      {L"D:\\a\\scan.2024.bmp", L"D:\\a\\scan.2024"},
+      {L"scan.bmp", L"scan.bmp"},                      // no backslash: the whole path
+  };
+  for (const auto& c : cases) EXPECT_EQ(Folder(c.image), c.folder);
+}
+
+TEST(SelectionOutputFolder, RefusesAPathThatDoesNotFit) {
+  wchar_t folder[kPathChars];
+  const std::wstring longest = L"C:\\" + std::wstring(kPathChars - 1 - 7, L'x') + L".bmp";
+  ASSERT_EQ(longest.size(), kPathChars - 1);
+  EXPECT_TRUE(SelectionOutputFolder(longest.c_str(), folder));
+  EXPECT_EQ(std::wstring(folder), longest.substr(0, longest.size() - 4));
+  const std::wstring tooLong = longest + L"x";
+  EXPECT_FALSE(SelectionOutputFolder(tooLong.c_str(), folder));
+  EXPECT_EQ(folder[0], L'\0');
+}
+
+TEST(SelectionOutputFile, NamesByIndexAndNeverCuts) {
+  wchar_t path[kPathChars];
+  ASSERT_TRUE(SelectionOutputFile(L"D:\\a\\scan", 5, path));
+  EXPECT_EQ(std::wstring(path), L"D:\\a\\scan\\5.bmp");
+  ASSERT_TRUE(SelectionOutputFile(L"D:\\a\\scan", 4294967295u, path));
+  EXPECT_EQ(std::wstring(path), L"D:\\a\\scan\\4294967295.bmp");
+
+  // "\12.bmp" is 7 characters: a folder of 252 fits exactly, 253 does not.
+  const std::wstring fits(252, L'f'), over(253, L'f');
+  EXPECT_TRUE(SelectionOutputFile(fits.c_str(), 12, path));
+  EXPECT_EQ(std::wstring(path).size(), kPathChars - 1);
+  EXPECT_FALSE(SelectionOutputFile(over.c_str(), 12, path));
+  EXPECT_EQ(path[0], L'\0');
+  EXPECT_TRUE(SelectionOutputFile(over.c_str(), 1, path));  // "\1.bmp" still fits
+}
+
+}  // namespace
