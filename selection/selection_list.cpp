@@ -33,10 +33,6 @@ int32_t Clamp(int32_t value, uint32_t limit) {
   return value < 0 ? 0 : value;
 }
 
-void Repaint(const RepaintAreas& areas) {
-  if (!areas.empty() && gHooks.repaint != nullptr) gHooks.repaint(areas);
-}
-
 void UpdateStatus(const Selection* target) {
   if (gHooks.updateStatus != nullptr) gHooks.updateStatus(target);
 }
@@ -50,6 +46,10 @@ int64_t Distance(int32_t a, int32_t b) { return std::llabs(int64_t{a} - b); }
 }  // namespace
 
 void SetSelectionHooks(const SelectionHooks& hooks) { gHooks = hooks; }
+
+void RepaintSelectionAreas(const RepaintAreas& areas) {
+  if (!areas.empty() && gHooks.repaint != nullptr) gHooks.repaint(areas);
+}
 
 Selection* SelectionHead() { return gHead; }
 
@@ -139,7 +139,10 @@ void SetSelectionCount(uint32_t count) {
 
 Selection* InsertSelection(const PixelRect& rect, uint32_t selected) {
   Selection* record = new (std::nothrow) Selection{rect, selected, gHead};
-  if (record != nullptr) gHead = record;
+  if (record != nullptr) {
+    gHead = record;
+    ++gCount;
+  }
   return record;
 }
 
@@ -151,10 +154,10 @@ bool AddSelection(const SelectionView& view, const PixelRect& windowRect) {
   bool added = false;
   if (IsSelectionSize(clamped) && InsertSelection(clamped, 1) != nullptr) {
     added = true;
-    SetSelectionCount(gCount + 1);
+    SetSelectionCount(gCount);
   }
   const int32_t margin = std::max(4, ToInt32(4 * view.scale));
-  Repaint({Grow(ImageToWindowRect(view, clamped), margin)});
+  RepaintSelectionAreas({Grow(ImageToWindowRect(view, clamped), margin)});
   return added;
 }
 
@@ -189,7 +192,7 @@ void ClickSelect(const SelectionView& view, Selection* target, bool toggle) {
     }
   }
   UpdateStatus(target);
-  Repaint(areas);
+  RepaintSelectionAreas(areas);
 }
 
 void SetAllSelected(const SelectionView& view, uint32_t value) {
@@ -201,7 +204,7 @@ void SetAllSelected(const SelectionView& view, uint32_t value) {
     }
   }
   UpdateStatus(nullptr);
-  Repaint(areas);
+  RepaintSelectionAreas(areas);
 }
 
 void InvertSelection(const SelectionView& view) {
@@ -211,7 +214,7 @@ void InvertSelection(const SelectionView& view) {
     areas.push_back(SelectionRepaintArea(view, s->rect));
   }
   UpdateStatus(nullptr);
-  Repaint(areas);
+  RepaintSelectionAreas(areas);
 }
 
 void DeleteSelection(const SelectionView& view, Selection* target) {
@@ -226,7 +229,7 @@ void DeleteSelection(const SelectionView& view, Selection* target) {
       break;
     }
   }
-  Repaint(areas);
+  RepaintSelectionAreas(areas);
 }
 
 void DeleteSelected(const SelectionView& view) {
@@ -252,7 +255,7 @@ void DeleteSelected(const SelectionView& view) {
     }
   }
   SetSelectionCount(gCount - removed);
-  Repaint(areas);
+  RepaintSelectionAreas(areas);
 }
 
 void DeleteAllSelections(const SelectionView& view) {
@@ -266,7 +269,7 @@ void DeleteAllSelections(const SelectionView& view) {
   gCount = 0;
   UpdateStatus(nullptr);
   EnableCommands(0);
-  Repaint(areas);
+  RepaintSelectionAreas(areas);
 }
 
 void AdjustIndex(const SelectionView& view, uint32_t fixedHeight) {
@@ -282,5 +285,5 @@ void AdjustIndex(const SelectionView& view, uint32_t fixedHeight) {
     areas.push_back(SelectionRepaintArea(view, a->rect));
   }
   UpdateStatus(nullptr);
-  Repaint(areas);
+  RepaintSelectionAreas(areas);
 }

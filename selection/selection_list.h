@@ -71,8 +71,12 @@ void SetSelectionCount(uint32_t count);
 // Adds a window rectangle (normalised) as a selected selection when it is at
 // least 10 x 10 image pixels after clamping; repaints its area either way.
 bool AddSelection(const SelectionView& view, const PixelRect& windowRect);
-// Inserts a record at the head without count, status or repaint (templets).
+// Inserts a record at the head and counts it, without status, enabling or
+// repaint (templets add many, then call SetSelectionCount once). Returns
+// null when there is no memory for it.
 Selection* InsertSelection(const PixelRect& rect, uint32_t selected);
+// Asks the screen to repaint the union of the areas, when there are any.
+void RepaintSelectionAreas(const RepaintAreas& areas);
 Selection* HitTestSelection(const SelectionView& view, int32_t x, int32_t y);
 void MoveSelected(const SelectionView& view, int32_t dx, int32_t dy);
 void ClickSelect(const SelectionView& view, Selection* target, bool toggle);

@@ -3,3 +3,5 @@ list(APPEND PICSELLE_CORE_SOURCES
   selection/selection_list.cpp)
 list(APPEND PICSELLE_CORE_SOURCES
   selection/output_names.cpp)
+list(APPEND PICSELLE_CORE_SOURCES
+  selection/templet.cpp)

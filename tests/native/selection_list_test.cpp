@@ -290,12 +290,13 @@ TEST_F(SelectionListTest, AdjustIndexNumbersAJitteredPageInReadingOrder) {
   }
 }
 
-TEST_F(SelectionListTest, InsertSelectionLeavesCountToTheCaller) {
+TEST_F(SelectionListTest, InsertSelectionCountsButLeavesTheScreenToTheCaller) {
   ASSERT_NE(InsertSelection({0, 0, 20, 20}, 0), nullptr);
-  EXPECT_EQ(SelectionCount(), 0u);
-  SetSelectionCount(1);
+  EXPECT_EQ(SelectionCount(), 1u);
   EXPECT_EQ(SelectionIndex(SelectionHead()), 1u);
-  EXPECT_EQ(gCalls.enablings, std::vector<uint32_t>{1});
+  EXPECT_TRUE(gCalls.enablings.empty());
+  EXPECT_TRUE(gCalls.statuses.empty());
+  EXPECT_TRUE(gCalls.repaints.empty());
 }
 
 }  // namespace
