@@ -1,1 +1,9 @@
 # Files of app/: portable ones in PICSELLE_CORE_SOURCES, platform ones in PICSELLE_WIN_SOURCES.
+list(APPEND PICSELLE_CORE_SOURCES
+  app/settings.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  app/settings_win.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  app/shell_state_win.cpp
+  app/commands_win.cpp
+  app/message_box_win.cpp)
