@@ -3,3 +3,7 @@ list(APPEND PICSELLE_CORE_SOURCES
   app/settings.cpp)
 list(APPEND PICSELLE_WIN_SOURCES
   app/settings_win.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  app/shell_state_win.cpp
+  app/commands_win.cpp
+  app/message_box_win.cpp)

@@ -2,11 +2,9 @@
 // one file per selection named by its index.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-// Paths are held in buffers of this many characters, terminator included.
-constexpr size_t kPathChars = 260;
+#include "app/settings.h"  // kPathChars
 
 // The folder for the pictures of imagePath: the path cut at its last period
 // when it holds a backslash and a period, else the whole path. Returns false

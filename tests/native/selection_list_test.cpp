@@ -290,6 +290,14 @@ TEST_F(SelectionListTest, AdjustIndexNumbersAJitteredPageInReadingOrder) {
   }
 }
 
+TEST_F(SelectionListTest, AdjustIndexWithANegativeFixedHeightFromTheSettingsFile) {
+  // -100 in the file reads as 4294967196: every selection then shares one
+  // row, ordered by left; nothing overflows.
+  AddAll({{300, 250, 400, 350}, {10, 10, 90, 100}, {200, 300, 280, 390}});
+  AdjustIndex(view_, static_cast<uint32_t>(-100));
+  EXPECT_EQ(ByIndex(), (std::vector<PixelRect>{{10, 10, 90, 100}, {200, 300, 280, 390}, {300, 250, 400, 350}}));
+}
+
 TEST_F(SelectionListTest, InsertSelectionCountsButLeavesTheScreenToTheCaller) {
   ASSERT_NE(InsertSelection({0, 0, 20, 20}, 0), nullptr);
   EXPECT_EQ(SelectionCount(), 1u);

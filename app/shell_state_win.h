@@ -1,0 +1,26 @@
+// The program's process-wide windows and its current picture, set as start-up
+// creates them and read by every part of the program.
+#pragma once
+
+#include <windows.h>
+
+class CImage;
+
+HINSTANCE AppInstance();
+void SetAppInstance(HINSTANCE instance);
+// The main window, or null before it exists.
+HWND MainWindow();
+void SetMainWindow(HWND window);
+// The main menu (menu 500 of the main window), or null.
+HMENU MainMenu();
+// The toolbar and the status bar, or null while they do not exist.
+HWND ToolbarWindow();
+void SetToolbarWindow(HWND window);
+HWND StatusBarWindow();
+void SetStatusBarWindow(HWND window);
+// The current picture (empty when no image is open), or null before start-up.
+CImage* CurrentImage();
+void SetCurrentImage(CImage* image);
+// The path of the image file last opened or acquired; empty when none.
+const wchar_t* CurrentFilePath();
+void SetCurrentFilePath(const wchar_t* path);

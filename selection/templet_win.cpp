@@ -1,0 +1,84 @@
+#include "selection/templet_win.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "app/commands_win.h"
+#include "app/message_box_win.h"
+#include "app/settings_win.h"
+#include "app/shell_state_win.h"
+#include "image/image.h"
+#include "lang/language_win.h"
+#include "selection/selection_win.h"
+#include "selection/templet.h"
+
+namespace {
+
+const wchar_t kTempletSection[] = L"Selection";
+
+int WriteRecord(void* store, uint32_t number, const TempletRecord* record) {
+  wchar_t key[32];
+  TempletKey(number, key);
+  // Without data the structure write deletes the key.
+  return WritePrivateProfileStructW(kTempletSection, key, const_cast<TempletRecord*>(record),
+                                    record != nullptr ? sizeof(TempletRecord) : 0,
+                                    static_cast<const wchar_t*>(store));
+}
+
+int ReadRecord(void* store, uint32_t number, TempletRecord* record) {
+  wchar_t key[32];
+  TempletKey(number, key);
+  return GetPrivateProfileStructW(kTempletSection, key, record, sizeof(TempletRecord),
+                                  static_cast<const wchar_t*>(store));
+}
+
+bool ImageOpen() {
+  const CImage* image = CurrentImage();
+  return image != nullptr && image->pixels != nullptr;
+}
+
+}  // namespace
+
+bool SaveTemplet(const wchar_t* file) {
+  return WriteTemplet(WriteRecord, const_cast<wchar_t*>(file));
+}
+
+bool LoadTemplet(const wchar_t* file) {
+  return ReadTemplet(CurrentSelectionView(), ReadRecord, const_cast<wchar_t*>(file));
+}
+
+void TempletCommand(bool load) {
+  if (!ImageOpen()) return;
+  wchar_t path[MAX_PATH] = L"";
+  OPENFILENAMEW dialog = {};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = MainWindow();
+  dialog.lpstrFilter = LookupFilterText(
+      L"203", L"Selection Templet Files (*.sel)\0*.sel\0All Files (*.*)\0*.*\0\0");
+  dialog.lpstrFile = path;
+  dialog.nMaxFile = MAX_PATH;
+  dialog.lpstrDefExt = L".sel";
+  if (load) {
+    dialog.Flags = OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameW(&dialog)) return;
+    if (!LoadTemplet(path)) ShowError(LookupText(L"304", L"Failed to load selection templet."));
+  } else {
+    dialog.Flags = OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    if (!GetSaveFileNameW(&dialog)) return;
+    if (SaveTemplet(path)) {
+      SetStatusText(0, LookupText(L"403", L"Save selection templet successfully."), SBT_NOBORDERS);
+    } else {
+      ShowError(LookupText(L"305", L"Failed to save selection templet."));
+    }
+  }
+}
+
+void SaveDefaultTemplet() {
+  if (SaveTemplet(SettingsFilePath())) {
+    SetStatusText(0, LookupText(L"404", L"Save default templet successfully."), SBT_NOBORDERS);
+  } else {
+    ShowError(LookupText(L"306", L"Failed to save default templet."));
+  }
+}
+
+void LoadDefaultTemplet() { LoadTemplet(SettingsFilePath()); }
