@@ -58,6 +58,40 @@ class CImage {
   // Paints the picture at (x, y), scaled by `scale` with nearest pixels.
   void Draw(HDC__* dc, int x, int y) const;
 
+  // Geometric transforms. Each does nothing to an empty image; otherwise the
+  // picture before it becomes the Undo snapshot. When the new picture cannot
+  // be allocated the picture stays as it was and no snapshot is left.
+  //
+  // Scales to newWidth x newHeight by nearest pixels and resets scale to 1.0.
+  // A width or height of 0 leaves the picture as it is (snapshot taken).
+  void Resize(uint32_t newWidth, uint32_t newHeight);
+  // Mirrors the picture left-right.
+  void FlipHorizontal();
+  // Mirrors the picture top-bottom.
+  void FlipVertical();
+  // Turns the picture anticlockwise by angle degrees: 90, 180 and 270 exactly,
+  // any other angle by nearest pixel onto a canvas that holds the turned
+  // picture, empty places filled with background (0x00RRGGBB). An angle that
+  // is a multiple of 360 changes nothing and keeps the snapshot.
+  void Rotate(uint32_t angle, uint32_t background);
+
+  // Colour filters; the size stays, the snapshot works as for the transforms.
+  //
+  // Every pixel becomes grey (11 blue + 30 red + 59 green) / 100.
+  void Decolourize();
+  // Every channel value v <= threshold becomes 255 - v.
+  void Invert(uint8_t threshold);
+  // Every channel becomes 128 plus its difference to the pixel two places to
+  // the right; the last two pixels of a row take the difference between them.
+  void Emboss();
+  // Adds the offsets to the channels, clamped to 0 ... 255.
+  void AdjustColor(int32_t red, int32_t green, int32_t blue);
+  // Paints black where the colour differs by more than threshold (summed
+  // over the channels) from both the pixels one and two to the right or one
+  // and two rows up, white elsewhere; the last two columns and rows keep
+  // their colours.
+  void EdgeMap(uint8_t threshold);
+
   // Makes block (stride(w) * h bytes, from AllocatePixels) the picture with
   // scale 1.0, freeing the old one. The snapshot is not touched.
   void AdoptPixels(uint32_t newWidth, uint32_t newHeight, uint8_t* block);

@@ -2,7 +2,9 @@
 list(APPEND PICSELLE_CORE_SOURCES
   image/image.cpp
   image/pixel_memory.cpp
-  image/bmp_file.cpp)
+  image/bmp_file.cpp
+  image/transform.cpp
+  image/colour_filter.cpp)
 list(APPEND PICSELLE_CORE_NATIVE_SOURCES
   image/pixel_heap.cpp)
 list(APPEND PICSELLE_CORE_WIN_SOURCES
