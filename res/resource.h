@@ -4,11 +4,24 @@
 // Icons
 #define IDI_PICSELLE 700
 
-// Menus
+// Menus and accelerators
 #define IDR_MAIN_MENU 500
+#define IDR_ACCELERATORS 600
+
+// Bitmaps
+#define IDB_TOOLBAR 800  // the 14 toolbar images, 16 x 16 each, magenta transparent
+
+// Dialogs
+#define IDD_OPEN_PREVIEW 120  // the preview panel of the open dialog
+#define IDC_PREVIEW 1200      // its "Pre&view." check box
 
 // Children of the main window
+#define IDC_TOOLBAR 1000
 #define IDC_STATUS_BAR 1001
+#define IDC_CANVAS 1002
+// The global hot key Win+C and the notification-area icon
+#define ID_HOT_KEY 1003
+#define ID_TRAY_ICON 1003
 
 // Commands of menu 500, File
 #define IDM_OPEN 5000
