@@ -22,7 +22,7 @@ start_wine_env
 
 cd "$build"
 status=0
-ctest --output-on-failure --timeout 600 "$@" >ctest.log 2>&1 || status=$?
+ctest --output-on-failure --timeout 180 "$@" >ctest.log 2>&1 || status=$?
 stop_wine_env
 trap - EXIT
 # The log in full, ctest's summary line last.
