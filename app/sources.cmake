@@ -7,3 +7,6 @@ list(APPEND PICSELLE_WIN_SOURCES
   app/shell_state_win.cpp
   app/commands_win.cpp
   app/message_box_win.cpp)
+list(APPEND PICSELLE_CORE_SOURCES
+  app/image_path.cpp
+  app/menu_text.cpp)

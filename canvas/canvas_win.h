@@ -1,7 +1,18 @@
-// The canvas: the child window that shows the picture at its zoom factor.
+// The canvas: the child window that shows the picture at its zoom factor,
+// with scroll bars, between the toolbar and the status bar.
 #pragma once
 
 #include <windows.h>
+
+// Registers the canvas class and creates the canvas (child 1002) filling the
+// main window's client area; reads the FixedSelect setting.
+HWND CreateCanvasWindow();
+LRESULT CALLBACK CanvasWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Recomputes the scroll bars and offsets for the picture's scaled size and
+// repaints the whole canvas.
+void LayoutCanvas();
+// Paints the picture double-buffered (WM_PAINT).
+void PaintCanvas();
 
 // The canvas window, or null while it does not exist.
 HWND CanvasWindow();
@@ -10,3 +21,7 @@ void SetCanvasWindow(HWND window);
 int CanvasScrollX();
 int CanvasScrollY();
 void SetCanvasScroll(int x, int y);
+
+// The selection mode: 0 drag-select, non-zero fixed-select.
+int FixedSelectMode();
+void SetFixedSelectMode(int mode);

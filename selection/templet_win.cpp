@@ -39,11 +39,15 @@ bool ImageOpen() {
 
 }  // namespace
 
+// An empty file name would make the profile functions use a file of the
+// Windows folder instead.
 bool SaveTemplet(const wchar_t* file) {
+  if (file == nullptr || file[0] == L'\0') return false;
   return WriteTemplet(WriteRecord, const_cast<wchar_t*>(file));
 }
 
 bool LoadTemplet(const wchar_t* file) {
+  if (file == nullptr || file[0] == L'\0') return false;
   return ReadTemplet(CurrentSelectionView(), ReadRecord, const_cast<wchar_t*>(file));
 }
 
@@ -74,6 +78,9 @@ void TempletCommand(bool load) {
 }
 
 void SaveDefaultTemplet() {
+  // The settings file may not exist yet; it is created as the settings
+  // writers create it, so later texts keep every character.
+  CreateUnicodeProfile(SettingsFilePath());
   if (SaveTemplet(SettingsFilePath())) {
     SetStatusText(0, LookupText(L"404", L"Save default templet successfully."), SBT_NOBORDERS);
   } else {
