@@ -10,3 +10,5 @@ list(APPEND PICSELLE_WIN_SOURCES
 list(APPEND PICSELLE_CORE_SOURCES
   app/image_path.cpp
   app/menu_text.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  app/toolbar_win.cpp)

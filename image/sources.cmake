@@ -11,3 +11,7 @@ list(APPEND PICSELLE_CORE_WIN_SOURCES
   image/pixel_heap_win.cpp)
 list(APPEND PICSELLE_WIN_SOURCES
   image/picture_file_win.cpp)
+list(APPEND PICSELLE_CORE_SOURCES
+  image/preview_frame.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  image/open_dialog_win.cpp)
