@@ -1,0 +1,494 @@
+// Opening pictures: directly by path, and through the real open-file dialog,
+// driven from a timer inside its own message loop: selections load and show
+// in the preview frame, OK is refused without a loadable picture, a typed
+// name is opened itself, and the Preview box is stored.
+#include <windows.h>
+#include <commdlg.h>
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/message_box_win.h"
+#include "app/settings.h"
+#include "app/settings_win.h"
+#include "image/image.h"
+#include "image/open_dialog_win.h"
+#include "image/preview_frame.h"
+#include "res/resource.h"
+#include "test_support_win.h"
+
+namespace {
+
+// The program's message boxes, answered here.
+struct Box {
+  std::wstring text;
+  std::wstring caption;
+  UINT type;
+};
+std::vector<Box> gBoxes;
+
+int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+  gBoxes.push_back({text, caption, type});
+  return IDOK;
+}
+
+void SetPath(wchar_t (&buffer)[MAX_PATH], const std::wstring& path) { lstrcpynW(buffer, path.c_str(), MAX_PATH); }
+
+// Colours of the test pictures and of the frame.
+constexpr COLORREF kWideColour = RGB(200, 30, 40);
+constexpr COLORREF kTallColour = RGB(20, 60, 210);
+constexpr COLORREF kFrameColour = RGB(160, 160, 160);
+
+void WriteSolidBmp(const std::wstring& path, uint32_t width, uint32_t height, COLORREF colour) {
+  CImage image;
+  ASSERT_TRUE(image.SetPixels(width, height, nullptr));
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = image.pixels + ImageStride(width) * y;
+    for (uint32_t x = 0; x < width; ++x) {
+      row[3 * x] = GetBValue(colour);
+      row[3 * x + 1] = GetGValue(colour);
+      row[3 * x + 2] = GetRValue(colour);
+    }
+  }
+  ASSERT_TRUE(image.SaveBmp(path.c_str(), {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}));
+}
+
+class OpenImageFileTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    CoInitialize(nullptr);
+  }
+  static void TearDownTestSuite() { CoUninitialize(); }
+
+  void SetUp() override {
+    folder_ = ScratchFolder(L"open-dialog");
+    ASSERT_TRUE(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()));
+    DeleteFileW(SettingsFilePath());
+    gBoxes.clear();
+    SetMessageBoxHook(RecordBox);
+  }
+  void TearDown() override { SetMessageBoxHook(nullptr); }
+
+  std::wstring folder_;
+};
+
+TEST_F(OpenImageFileTest, APathIsLoadedAtScaleOne) {
+  wchar_t path[MAX_PATH];
+  SetPath(path, FixturePath(L"pattern24.bmp"));
+  CImage* image = OpenImageFile(path);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(image->pixels, nullptr);
+  EXPECT_GT(image->width, 0u);
+  EXPECT_EQ(image->scale, 1.0);
+  EXPECT_EQ(std::wstring(path), FixturePath(L"pattern24.bmp"));
+  EXPECT_TRUE(gBoxes.empty());
+  delete image;
+}
+
+TEST_F(OpenImageFileTest, APathThatCannotBeLoadedIsReported) {
+  for (const std::wstring& bad :
+       {FixturePath(L"not-a-picture.bmp"), FixturePath(L"truncated.jpg"), folder_ + L"\\no such file.gif"}) {
+    gBoxes.clear();
+    wchar_t path[MAX_PATH];
+    SetPath(path, bad);
+    EXPECT_EQ(OpenImageFile(path), nullptr) << std::string(bad.begin(), bad.end());
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0].text, L"Failed to open file " + bad + L".");
+    EXPECT_EQ(gBoxes[0].caption, L"Picselle");
+    EXPECT_EQ(gBoxes[0].type, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(std::wstring(path), bad);
+  }
+}
+
+// --- the real dialog --------------------------------------------------------
+
+// One step of a dialog run: returns true when done, false to be called
+// again on the next tick (something it waits for is not there yet).
+using Step = std::function<bool(HWND dialog)>;
+
+struct Driver {
+  std::vector<Step> steps;
+  size_t next = 0;
+  DWORD deadline = 0;
+  bool timedOut = false;
+  bool busy = false;
+};
+Driver gDriver;
+
+HWND FindDescendant(HWND parent, const std::function<bool(HWND)>& match) {
+  struct Search {
+    const std::function<bool(HWND)>* match;
+    HWND found;
+  } search = {&match, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (!(*s->match)(child)) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND PreviewBox(HWND dialog) {
+  return FindDescendant(dialog, [](HWND child) { return GetDlgCtrlID(child) == IDC_PREVIEW; });
+}
+
+HWND Panel(HWND dialog) {
+  HWND box = PreviewBox(dialog);
+  return box != nullptr ? GetParent(box) : nullptr;
+}
+
+HWND FileList(HWND dialog) {
+  return FindDescendant(dialog, [](HWND child) {
+    wchar_t name[32] = L"";
+    GetClassNameW(child, name, 32);
+    return lstrcmpiW(name, WC_LISTVIEWW) == 0;
+  });
+}
+
+HWND FindOpenDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        wchar_t name[16] = L"";
+        GetClassNameW(window, name, 16);
+        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window) || PreviewBox(window) == nullptr) return TRUE;
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
+  if (gDriver.busy) return;
+  gDriver.busy = true;
+  HWND dialog = FindOpenDialog();
+  if (GetTickCount() > gDriver.deadline) {
+    gDriver.timedOut = true;
+    if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  } else if (dialog != nullptr && gDriver.next < gDriver.steps.size() && gDriver.steps[gDriver.next](dialog)) {
+    ++gDriver.next;
+  }
+  gDriver.busy = false;
+}
+
+// Runs the open dialog with steps played inside it; the last step ends it.
+CImage* RunDialog(std::vector<Step> steps, wchar_t (&path)[MAX_PATH]) {
+  gDriver = Driver();
+  gDriver.steps = std::move(steps);
+  gDriver.deadline = GetTickCount() + 60000;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 40, DriveDialog);
+  CImage* image = OpenImageFile(path);
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(gDriver.timedOut) << "stopped before step " << gDriver.next;
+  EXPECT_EQ(gDriver.next, gDriver.steps.size());
+  return image;
+}
+
+// Selects one file of the list as a click would; waits while it is not
+// listed yet.
+Step Select(const wchar_t* name) {
+  return [name](HWND dialog) {
+    HWND list = FileList(dialog);
+    if (list == nullptr) return false;
+    LVFINDINFOW find = {};
+    find.flags = LVFI_STRING;
+    find.psz = name;
+    const int index = static_cast<int>(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>(&find)));
+    if (index < 0) return false;
+    LVITEMW item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = 0;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
+    return true;
+  };
+}
+
+// Types a name into the file-name box (no selection change follows).
+Step Type(const wchar_t* name) {
+  return [name](HWND dialog) {
+    HWND box = GetDlgItem(dialog, cmb13);
+    if (box == nullptr) box = GetDlgItem(dialog, edt1);
+    if (box == nullptr) return false;
+    SetWindowTextW(box, name);
+    return true;
+  };
+}
+
+Step PressOk() {
+  return [](HWND dialog) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    return true;
+  };
+}
+
+Step Check(std::function<void(HWND dialog)> check) {
+  return [check](HWND dialog) {
+    check(dialog);
+    return true;
+  };
+}
+
+// The panel's pixels as the screen shows them, in the dialog's client
+// coordinates (the panel covers the whole client area).
+class Capture {
+ public:
+  explicit Capture(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    RECT client = {};
+    GetClientRect(window, &client);
+    width_ = client.right;
+    height_ = client.bottom;
+    pixels_.resize(static_cast<size_t>(width_) * height_);
+    HDC windowDc = GetDC(window);
+    HDC memory = CreateCompatibleDC(windowDc);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, section);
+    BitBlt(memory, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* quads = static_cast<const RGBQUAD*>(bits);
+    for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue);
+    SelectObject(memory, old);
+    DeleteObject(section);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+  }
+
+  COLORREF At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+
+  // The bounding box of colour within area, empty when it does not occur.
+  RECT Find(COLORREF colour, const RECT& area) const {
+    RECT box = {area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        if (At(x, y) != colour) continue;
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+    }
+    if (box.left >= box.right) box = {0, 0, 0, 0};
+    return box;
+  }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<COLORREF> pixels_;
+};
+
+// The frame as the panel lays it out, in the dialog's client coordinates.
+RECT ExpectedFrame(HWND dialog) {
+  RECT templateSize = {0, 0, 118, 106};
+  MapDialogRect(Panel(dialog), &templateSize);
+  RECT client = {};
+  GetClientRect(dialog, &client);
+  return {client.right - templateSize.right + 5, 35, client.right - 5, client.bottom - 70};
+}
+
+// Where a width x height picture must appear in the frame.
+RECT ExpectedPicture(const RECT& frame, uint32_t width, uint32_t height) {
+  const PixelRect pixelFrame = {frame.left, frame.top, frame.right, frame.bottom};
+  const double scale = PreviewScale(pixelFrame, width, height);
+  int32_t x = 0;
+  int32_t y = 0;
+  PreviewOrigin(pixelFrame, width, height, scale, &x, &y);
+  return {x, y, x + static_cast<int32_t>(width * scale), y + static_cast<int32_t>(height * scale)};
+}
+
+RECT Inside(const RECT& frame) { return {frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1}; }
+
+void ExpectRect(const RECT& actual, const RECT& expected, const char* what) {
+  EXPECT_EQ(actual.left, expected.left) << what;
+  EXPECT_EQ(actual.top, expected.top) << what;
+  EXPECT_EQ(actual.right, expected.right) << what;
+  EXPECT_EQ(actual.bottom, expected.bottom) << what;
+}
+
+// A picture of the dialog, frame included, into the test-output folder.
+void SaveDialogShot(HWND dialog, const wchar_t* name) {
+  RECT rect = {};
+  GetWindowRect(dialog, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  CImage shot;
+  if (!shot.SetPixels(width, height, nullptr)) return;
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  GdiFlush();
+  HDC windowDc = GetWindowDC(dialog);
+  HDC memory = CreateCompatibleDC(windowDc);
+  HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  GetDIBits(memory, bitmap, 0, height, shot.pixels, &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(dialog, windowDc);
+  shot.SaveBmp(TestOutputPath(name).c_str(), {0, 0, width, height});
+}
+
+class OpenDialogTest : public OpenImageFileTest {
+ protected:
+  void SetUp() override {
+    OpenImageFileTest::SetUp();
+    WriteSolidBmp(folder_ + L"\\wide.bmp", 100, 50, kWideColour);
+    WriteSolidBmp(folder_ + L"\\tall.bmp", 60, 80, kTallColour);
+    ASSERT_TRUE(CopyFileW(FixturePath(L"not-a-picture.bmp").c_str(), (folder_ + L"\\notes.bmp").c_str(), FALSE));
+    // The dialog starts in the current folder.
+    GetCurrentDirectoryW(MAX_PATH, previousFolder_);
+    SetCurrentDirectoryW(folder_.c_str());
+  }
+  void TearDown() override {
+    SetCurrentDirectoryW(previousFolder_);
+    OpenImageFileTest::TearDown();
+  }
+
+  wchar_t previousFolder_[MAX_PATH] = L"";
+};
+
+TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
+  wchar_t path[MAX_PATH] = L"";
+  std::vector<Step> steps = {
+      Check([](HWND dialog) {
+        // Centred on the screen, the panel over the whole client area.
+        RECT rect = {};
+        GetWindowRect(dialog, &rect);
+        EXPECT_LE(std::abs(rect.left + rect.right - GetSystemMetrics(SM_CXSCREEN)), 1);
+        EXPECT_LE(std::abs(rect.top + rect.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
+        RECT client = {};
+        GetClientRect(dialog, &client);
+        RECT panel = {};
+        GetWindowRect(Panel(dialog), &panel);
+        EXPECT_EQ(panel.right - panel.left, client.right);
+        EXPECT_EQ(panel.bottom - panel.top, client.bottom);
+        EXPECT_EQ(IsDlgButtonChecked(Panel(dialog), IDC_PREVIEW), static_cast<UINT>(BST_CHECKED));
+        // The box stands under the frame.
+        const RECT frame = ExpectedFrame(dialog);
+        RECT box = {};
+        GetWindowRect(PreviewBox(dialog), &box);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+        EXPECT_EQ(box.left, frame.left);
+        EXPECT_EQ(box.top, frame.bottom + 5);
+      }),
+      Select(L"wide.bmp"),
+      Check([](HWND dialog) {
+        const RECT frame = ExpectedFrame(dialog);
+        const Capture capture(Panel(dialog));
+        const int middle = (frame.top + frame.bottom) / 2;
+        EXPECT_EQ(capture.At(frame.left, middle), kFrameColour);
+        EXPECT_EQ(capture.At(frame.right - 1, middle), kFrameColour);
+        EXPECT_EQ(capture.At(frame.left + 2, frame.top + 2), RGB(255, 255, 255));
+        ExpectRect(capture.Find(kWideColour, Inside(frame)), ExpectedPicture(frame, 100, 50), "wide picture");
+        SaveDialogShot(dialog, L"open_dialog_preview.bmp");
+      }),
+      // Not a picture: the frame empties and OK is refused.
+      Select(L"notes.bmp"),
+      Check([](HWND dialog) {
+        const Capture capture(Panel(dialog));
+        const RECT frame = ExpectedFrame(dialog);
+        EXPECT_EQ(capture.Find(kWideColour, Inside(frame)).right, 0);
+        EXPECT_EQ(capture.At((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2), RGB(255, 255, 255));
+      }),
+      PressOk(),
+      Check([](HWND dialog) { EXPECT_TRUE(IsWindowVisible(dialog)); }),
+      // A name typed after a loadable selection: OK opens the typed file.
+      Select(L"wide.bmp"),
+      Type(L"tall.bmp"),
+      PressOk(),
+  };
+  CImage* image = RunDialog(std::move(steps), path);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(std::wstring(path), folder_ + L"\\tall.bmp");
+  EXPECT_EQ(image->width, 60u);
+  EXPECT_EQ(image->height, 80u);
+  EXPECT_EQ(image->scale, 1.0);
+  EXPECT_EQ(image->pixels[0], GetBValue(kTallColour));
+  EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 1);
+  EXPECT_TRUE(gBoxes.empty());
+  delete image;
+}
+
+TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
+  wchar_t path[MAX_PATH] = L"";
+  std::vector<Step> steps = {
+      Select(L"tall.bmp"),
+      Check([](HWND dialog) {
+        SendMessageW(PreviewBox(dialog), BM_CLICK, 0, 0);
+        EXPECT_EQ(IsDlgButtonChecked(Panel(dialog), IDC_PREVIEW), static_cast<UINT>(BST_UNCHECKED));
+        const RECT frame = ExpectedFrame(dialog);
+        const Capture capture(Panel(dialog));
+        EXPECT_EQ(capture.Find(kTallColour, Inside(frame)).right, 0);
+        EXPECT_EQ(capture.At((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2),
+                  GetSysColor(COLOR_BTNFACE));
+      }),
+      Select(L"wide.bmp"),
+      Check([](HWND dialog) {
+        const RECT frame = ExpectedFrame(dialog);
+        const Capture capture(Panel(dialog));
+        EXPECT_EQ(capture.Find(kWideColour, Inside(frame)).right, 0);
+      }),
+      PressOk(),
+  };
+  CImage* image = RunDialog(std::move(steps), path);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(std::wstring(path), folder_ + L"\\wide.bmp");
+  EXPECT_EQ(image->width, 100u);
+  EXPECT_EQ(image->height, 50u);
+  EXPECT_EQ(image->scale, 1.0);
+  EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 0);
+  delete image;
+}
+
+TEST_F(OpenDialogTest, OkWithoutALoadablePictureIsRefusedAndCancelWritesNothing) {
+  WriteSettingInt(kKeyOpenPreview, 5);
+  wchar_t path[MAX_PATH] = L"";
+  std::vector<Step> steps = {
+      Check([](HWND dialog) {
+        EXPECT_EQ(IsDlgButtonChecked(Panel(dialog), IDC_PREVIEW), static_cast<UINT>(BST_CHECKED));
+      }),
+      // A typed name that is no picture, with nothing selected before.
+      Type(L"notes.bmp"),
+      PressOk(),
+      Check([](HWND dialog) { EXPECT_TRUE(IsWindowVisible(dialog)); }),
+      [](HWND dialog) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+      },
+  };
+  EXPECT_EQ(RunDialog(std::move(steps), path), nullptr);
+  EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 5);
+  EXPECT_TRUE(gBoxes.empty());
+}
+
+}  // namespace
