@@ -2,12 +2,24 @@
 // block computed from the old picture, which becomes the Undo snapshot; so
 // every pixel is computed from the picture as it was, the same result as
 // working through the rows in place.
+//
+// A page is about 36 million pixels, so the per-byte work goes 16 bytes at a
+// time where the processor's vector unit allows it (SSE2 is part of every
+// x86-64 processor); the plain loops finish each row, and do all of it on
+// other processors.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "image/image.h"
 #include "image/pixel_replacement.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define PICSELLE_VECTOR 1
+#endif
 
 namespace {
 
@@ -17,6 +29,21 @@ inline int Difference(int a, int b) { return a > b ? a - b : b - a; }
 
 inline int Smaller(int a, int b) { return a < b ? a : b; }
 
+// Writes one grey or black-or-white pixel as a 4-byte word; the fourth byte
+// lands on the next pixel of the row, which is written after it.
+inline void PutWideGrey(uint8_t* to, uint32_t grey) {
+  const uint32_t word = grey * 0x01010101u;
+  std::memcpy(to, &word, 4);
+}
+
+#if defined(PICSELLE_VECTOR)
+inline __m128i LoadBytes(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void StoreBytes(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i AbsoluteDifference(__m128i a, __m128i b) {
+  return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+}
+#endif
+
 }  // namespace
 
 void CImage::Decolourize() {
@@ -24,13 +51,16 @@ void CImage::Decolourize() {
   uint8_t* block = BeginReplacement(*this, width, height);
   if (block == nullptr) return;
   const size_t stride = ImageStride(width);
-  for (uint32_t row = 0; row < height; ++row) {
+  for (uint32_t row = 0; row < height && width > 0; ++row) {
     const uint8_t* from = pixels + row * stride;
     uint8_t* to = block + row * stride;
-    for (uint32_t x = 0; x < width; ++x, from += 3, to += 3) {
-      const uint8_t grey = static_cast<uint8_t>((11 * from[0] + 30 * from[2] + 59 * from[1]) / 100);
-      to[0] = to[1] = to[2] = grey;
+    for (uint32_t x = 0; x + 1 < width; ++x, from += 3, to += 3) {
+      // (t * 5243) >> 19 is t / 100 for every t up to 25500.
+      const uint32_t weighted = 11u * from[0] + 30u * from[2] + 59u * from[1];
+      PutWideGrey(to, (weighted * 5243u) >> 19);
     }
+    const uint8_t grey = static_cast<uint8_t>((11 * from[0] + 30 * from[2] + 59 * from[1]) / 100);
+    to[0] = to[1] = to[2] = grey;
   }
   FinishReplacement(*this, width, height, block);
 }
@@ -40,8 +70,18 @@ void CImage::Invert(uint8_t threshold) {
   uint8_t* block = BeginReplacement(*this, width, height);
   if (block == nullptr) return;
   // Padding bytes carry no meaning, so the buffer is one byte sequence.
+  // 255 - v is v with every bit flipped.
   const size_t size = ImageStride(width) * size_t{height};
-  for (size_t i = 0; i < size; ++i) {
+  size_t i = 0;
+#if defined(PICSELLE_VECTOR)
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold));
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = LoadBytes(pixels + i);
+    const __m128i inverted = _mm_cmpeq_epi8(_mm_min_epu8(v, limit), v);  // v <= threshold
+    StoreBytes(block + i, _mm_xor_si128(v, inverted));
+  }
+#endif
+  for (; i < size; ++i) {
     const uint8_t v = pixels[i];
     block[i] = static_cast<uint8_t>(v <= threshold ? 255 - v : v);
   }
@@ -53,6 +93,11 @@ void CImage::Emboss() {
   uint8_t* block = BeginReplacement(*this, width, height);
   if (block == nullptr) return;
   const size_t stride = ImageStride(width);
+#if defined(PICSELLE_VECTOR)
+  // clamp(a - b + 128) is a signed saturating a - b with both sides and the
+  // result moved by 128.
+  const __m128i middle = _mm_set1_epi8(static_cast<char>(0x80));
+#endif
   for (uint32_t row = 0; row < height && width > 0; ++row) {
     const uint8_t* from = pixels + row * stride;
     uint8_t* to = block + row * stride;
@@ -63,12 +108,18 @@ void CImage::Emboss() {
     }
     // Channel k of pixel x against the same channel two pixels on, 6 bytes.
     const size_t leading = (size_t{width} - 2) * 3;
-    for (size_t k = 0; k < leading; ++k) to[k] = Clamp(int{from[k]} - from[k + 6] + 128);
+    size_t k = 0;
+#if defined(PICSELLE_VECTOR)
+    for (; k + 16 <= leading; k += 16) {
+      const __m128i a = _mm_xor_si128(LoadBytes(from + k), middle);
+      const __m128i b = _mm_xor_si128(LoadBytes(from + k + 6), middle);
+      StoreBytes(to + k, _mm_xor_si128(_mm_subs_epi8(a, b), middle));
+    }
+#endif
+    for (; k < leading; ++k) to[k] = Clamp(int{from[k]} - from[k + 6] + 128);
     // The last two pixels both carry the difference between them.
     const size_t last = width > 2 ? leading : 0;
-    for (size_t k = last; k < last + 3; ++k) {
-      to[k] = to[k + 3] = Clamp(int{from[k]} - from[k + 3] + 128);
-    }
+    for (k = last; k < last + 3; ++k) to[k] = to[k + 3] = Clamp(int{from[k]} - from[k + 3] + 128);
   }
   FinishReplacement(*this, width, height, block);
 }
@@ -83,14 +134,36 @@ void CImage::AdjustColor(int32_t red, int32_t green, int32_t blue) {
   for (int channel = 0; channel < 3; ++channel) {
     for (int v = 0; v < 256; ++v) map[channel][v] = Clamp(int64_t{v} + offsets[channel]);
   }
+#if defined(PICSELLE_VECTOR)
+  // 48 bytes are 16 whole pixels: a saturating add of the positive offsets
+  // and a saturating subtract of the negative ones, byte by byte.
+  uint8_t raise[48];
+  uint8_t lower[48];
+  for (int k = 0; k < 48; ++k) {
+    const int64_t offset = offsets[k % 3];
+    raise[k] = Clamp(offset);
+    lower[k] = Clamp(-offset);
+  }
+  const __m128i raise0 = LoadBytes(raise), raise1 = LoadBytes(raise + 16), raise2 = LoadBytes(raise + 32);
+  const __m128i lower0 = LoadBytes(lower), lower1 = LoadBytes(lower + 16), lower2 = LoadBytes(lower + 32);
+#endif
   const size_t stride = ImageStride(width);
+  const size_t rowBytes = size_t{width} * 3;
   for (uint32_t row = 0; row < height; ++row) {
     const uint8_t* from = pixels + row * stride;
     uint8_t* to = block + row * stride;
-    for (uint32_t x = 0; x < width; ++x, from += 3, to += 3) {
-      to[0] = map[0][from[0]];
-      to[1] = map[1][from[1]];
-      to[2] = map[2][from[2]];
+    size_t k = 0;
+#if defined(PICSELLE_VECTOR)
+    for (; k + 48 <= rowBytes; k += 48) {
+      StoreBytes(to + k, _mm_subs_epu8(_mm_adds_epu8(LoadBytes(from + k), raise0), lower0));
+      StoreBytes(to + k + 16, _mm_subs_epu8(_mm_adds_epu8(LoadBytes(from + k + 16), raise1), lower1));
+      StoreBytes(to + k + 32, _mm_subs_epu8(_mm_adds_epu8(LoadBytes(from + k + 32), raise2), lower2));
+    }
+#endif
+    for (; k < rowBytes; k += 3) {
+      to[k] = map[0][from[k]];
+      to[k + 1] = map[1][from[k + 1]];
+      to[k + 2] = map[2][from[k + 2]];
     }
   }
   FinishReplacement(*this, width, height, block);
@@ -108,21 +181,47 @@ void CImage::EdgeMap(uint8_t threshold) {
   if (block == nullptr) return;
   const size_t stride = ImageStride(width);
   const uint32_t innerWidth = width - 2;
+  const size_t innerBytes = size_t{innerWidth} * 3;
+  // Per channel of a row, the smaller difference to the right plus the
+  // smaller one upwards; a pixel then adds up its three.
+  std::unique_ptr<uint16_t[]> channelSums(new (std::nothrow) uint16_t[innerBytes]);
+  if (!channelSums) {
+    FreePixels(block);
+    return;
+  }
+  uint16_t* sums = channelSums.get();
+#if defined(PICSELLE_VECTOR)
+  const __m128i zero = _mm_setzero_si128();
+#endif
   for (uint32_t row = 0; row + 2 < height; ++row) {
     const uint8_t* from = pixels + row * stride;
     uint8_t* to = block + row * stride;
-    for (uint32_t x = 0; x < innerWidth; ++x, from += 3, to += 3) {
-      int sum = 0;
-      for (int k = 0; k < 3; ++k) {
-        const int p = from[k];
-        sum += Smaller(Difference(p, from[k + 3]), Difference(p, from[k + 6]));
-        sum += Smaller(Difference(p, from[k + stride]), Difference(p, from[k + 2 * stride]));
-      }
-      const uint8_t colour = sum > threshold ? 0 : 255;
-      to[0] = to[1] = to[2] = colour;
+    size_t k = 0;
+#if defined(PICSELLE_VECTOR)
+    for (; k + 16 <= innerBytes; k += 16) {
+      const __m128i p = LoadBytes(from + k);
+      const __m128i across = _mm_min_epu8(AbsoluteDifference(p, LoadBytes(from + k + 3)),
+                                          AbsoluteDifference(p, LoadBytes(from + k + 6)));
+      const __m128i up = _mm_min_epu8(AbsoluteDifference(p, LoadBytes(from + k + stride)),
+                                      AbsoluteDifference(p, LoadBytes(from + k + 2 * stride)));
+      StoreBytes(reinterpret_cast<uint8_t*>(sums + k),
+            _mm_add_epi16(_mm_unpacklo_epi8(across, zero), _mm_unpacklo_epi8(up, zero)));
+      StoreBytes(reinterpret_cast<uint8_t*>(sums + k + 8),
+            _mm_add_epi16(_mm_unpackhi_epi8(across, zero), _mm_unpackhi_epi8(up, zero)));
+    }
+#endif
+    for (; k < innerBytes; ++k) {
+      const int p = from[k];
+      sums[k] = static_cast<uint16_t>(Smaller(Difference(p, from[k + 3]), Difference(p, from[k + 6])) +
+                                      Smaller(Difference(p, from[k + stride]), Difference(p, from[k + 2 * stride])));
+    }
+    // Every 4-byte write stays in the row: the last two pixels follow.
+    for (uint32_t x = 0; x < innerWidth; ++x) {
+      const uint32_t sum = uint32_t{sums[3 * x]} + sums[3 * x + 1] + sums[3 * x + 2];
+      PutWideGrey(to + 3 * x, sum > threshold ? 0 : 255);
     }
     // The last two pixels of the row keep their colours.
-    std::memcpy(to, from, 6);
+    std::memcpy(to + innerBytes, from + innerBytes, 6);
   }
   // So do the last two rows.
   const size_t done = (size_t{height} - 2) * stride;

@@ -86,10 +86,10 @@ class CImage {
   void Emboss();
   // Adds the offsets to the channels, clamped to 0 ... 255.
   void AdjustColor(int32_t red, int32_t green, int32_t blue);
-  // Paints black where the colour differs by more than threshold (summed
-  // over the channels) from both the pixels one and two to the right or one
-  // and two rows up, white elsewhere; the last two columns and rows keep
-  // their colours.
+  // Paints a pixel black when its differences to the pixels on its right and
+  // above it (per channel the smaller of those to the pixels one and two
+  // away, summed over channels and both directions) exceed threshold, white
+  // otherwise; the last two columns and rows keep their colours.
   void EdgeMap(uint8_t threshold);
 
   // Makes block (stride(w) * h bytes, from AllocatePixels) the picture with

@@ -13,8 +13,9 @@
 
 namespace {
 
-// Square tiles for the quarter turns: one tile's source rows and
-// destination rows (64 pixels of each) stay in the first-level cache.
+// Square tiles for the quarter turns: the source lines one tile reads
+// (64 pixels of 64 rows) and the new lines it writes stay in the
+// first-level cache.
 constexpr uint32_t kTile = 64;
 
 inline void CopyPixel(uint8_t* to, const uint8_t* from) {
@@ -23,22 +24,46 @@ inline void CopyPixel(uint8_t* to, const uint8_t* from) {
   to[2] = from[2];
 }
 
+// Copies a pixel as a 4-byte word: the fourth byte lands on the next new
+// pixel, which is written after it, and comes from the byte after the
+// source pixel, which must still lie inside the source buffer.
+inline void CopyWidePixel(uint8_t* to, const uint8_t* from) {
+  uint32_t word;
+  std::memcpy(&word, from, 4);
+  std::memcpy(to, &word, 4);
+}
+
 // Fills a newWidth x newHeight block where moving one column right in the
 // new picture moves the source by columnStep bytes and one row up moves it
-// by rowStep bytes, starting from origin for the new pixel (0, 0). Every
-// quarter turn and both flips are such a walk; the tiles keep the source
-// reads of a turn, which cross rows, within cached lines.
+// by rowStep bytes, starting from origin for the new pixel (0, 0); end is
+// the end of the source buffer. Every quarter turn and the horizontal flip
+// are such a walk; the tiles keep the source reads of a turn, which cross
+// rows, within cached lines.
 void WalkPixels(uint8_t* block, uint32_t newWidth, uint32_t newHeight, const uint8_t* origin,
-                ptrdiff_t columnStep, ptrdiff_t rowStep) {
+                ptrdiff_t columnStep, ptrdiff_t rowStep, const uint8_t* end) {
   const size_t newStride = ImageStride(newWidth);
-  for (uint32_t row0 = 0; row0 < newHeight; row0 += kTile) {
-    const uint32_t row1 = newHeight - row0 < kTile ? newHeight : row0 + kTile;
-    for (uint32_t column0 = 0; column0 < newWidth; column0 += kTile) {
-      const uint32_t count = newWidth - column0 < kTile ? newWidth - column0 : kTile;
+  // A walk along source rows streams through whole rows; a walk across
+  // them goes tile by tile.
+  const bool alongRows = columnStep == 3 || columnStep == -3;
+  const uint32_t tileWidth = alongRows ? newWidth : kTile;
+  const uint32_t tileHeight = alongRows ? 1 : kTile;
+  for (uint32_t row0 = 0; row0 < newHeight; row0 += tileHeight) {
+    const uint32_t row1 = newHeight - row0 < tileHeight ? newHeight : row0 + tileHeight;
+    for (uint32_t column0 = 0; column0 < newWidth; column0 += tileWidth) {
+      const uint32_t count = newWidth - column0 < tileWidth ? newWidth - column0 : tileWidth;
+      // The last pixel of a new row has no next pixel to spill into.
+      const uint32_t wide = column0 + count == newWidth ? count - 1 : count;
       for (uint32_t row = row0; row < row1; ++row) {
         uint8_t* to = block + row * newStride + size_t{column0} * 3;
         const uint8_t* from = origin + ptrdiff_t{row} * rowStep + ptrdiff_t{column0} * columnStep;
-        for (uint32_t i = 0; i < count; ++i, to += 3, from += columnStep) CopyPixel(to, from);
+        uint32_t i = 0;
+        if (wide > 0) {
+          const uint8_t* lastWide = from + ptrdiff_t{wide - 1} * columnStep;
+          if (end - (from > lastWide ? from : lastWide) >= 4) {
+            for (; i < wide; ++i, to += 3, from += columnStep) CopyWidePixel(to, from);
+          }
+        }
+        for (; i < count; ++i, to += 3, from += columnStep) CopyPixel(to, from);
       }
     }
   }
@@ -97,7 +122,9 @@ void CImage::FlipHorizontal() {
   uint8_t* block = BeginReplacement(*this, width, height);
   if (block == nullptr) return;
   const size_t stride = ImageStride(width);
-  if (width > 0) WalkPixels(block, width, height, pixels + (size_t{width} - 1) * 3, -3, stride);
+  if (width > 0) {
+    WalkPixels(block, width, height, pixels + (size_t{width} - 1) * 3, -3, stride, pixels + stride * height);
+  }
   FinishReplacement(*this, width, height, block);
 }
 
@@ -126,15 +153,16 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
     if (width > 0 && height > 0) {
       const uint8_t* topLeft = pixels + (ptrdiff_t{height} - 1) * stride;  // row h-1, column 0
       const uint8_t* bottomRight = pixels + (ptrdiff_t{width} - 1) * 3;   // row 0, column w-1
+      const uint8_t* end = pixels + stride * ptrdiff_t{height};
       if (angle == 90) {
         // New (c, r) comes from (r, h - 1 - c).
-        WalkPixels(block, newWidth, newHeight, topLeft, -stride, 3);
+        WalkPixels(block, newWidth, newHeight, topLeft, -stride, 3, end);
       } else if (angle == 180) {
         // New (c, r) comes from (w - 1 - c, h - 1 - r).
-        WalkPixels(block, newWidth, newHeight, topLeft + (ptrdiff_t{width} - 1) * 3, -3, -stride);
+        WalkPixels(block, newWidth, newHeight, topLeft + (ptrdiff_t{width} - 1) * 3, -3, -stride, end);
       } else {
         // New (c, r) comes from (w - 1 - r, c).
-        WalkPixels(block, newWidth, newHeight, bottomRight, stride, -3);
+        WalkPixels(block, newWidth, newHeight, bottomRight, stride, -3, end);
       }
     }
     FinishReplacement(*this, newWidth, newHeight, block);

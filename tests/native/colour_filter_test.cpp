@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "image/image.h"
@@ -182,6 +186,89 @@ TEST(EdgeMap, PictureTooSmallStaysAsItIsWithASnapshot) {
     image.EdgeMap(0);
     EXPECT_EQ(PixelBytes(image), original);
     EXPECT_NE(image.undoPixels, nullptr);
+  }
+}
+
+int Clamped(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// Wide rows go through the filters' 16-byte steps and narrow ends through
+// their plain loops: both must follow the per-pixel rules.
+TEST(ColourFilters, WidePicturesFollowThePerPixelRules) {
+  // Each rule computes new pixel x of buffer row r from the old picture.
+  using Rule = std::function<Bgr(const CImage& in, uint32_t x, uint32_t r)>;
+  struct Case {
+    const char* name;
+    std::function<void(CImage&)> apply;
+    Rule rule;
+  };
+  auto invert = [](uint8_t t) {
+    return [t](const CImage& in, uint32_t x, uint32_t r) {
+      Bgr p = PixelAt(in, x, r);
+      for (uint8_t& v : p) v = static_cast<uint8_t>(v <= t ? 255 - v : v);
+      return p;
+    };
+  };
+  auto adjust = [](int red, int green, int blue) {
+    return [=](const CImage& in, uint32_t x, uint32_t r) {
+      const Bgr p = PixelAt(in, x, r);
+      return Bgr{static_cast<uint8_t>(Clamped(p[0] + blue)), static_cast<uint8_t>(Clamped(p[1] + green)),
+                 static_cast<uint8_t>(Clamped(p[2] + red))};
+    };
+  };
+  auto edge = [](int t) {
+    return [t](const CImage& in, uint32_t x, uint32_t r) {
+      if (x + 2 >= in.width || r + 2 >= in.height) return PixelAt(in, x, r);
+      const Bgr p = PixelAt(in, x, r), r1 = PixelAt(in, x + 1, r), r2 = PixelAt(in, x + 2, r);
+      const Bgr u1 = PixelAt(in, x, r + 1), u2 = PixelAt(in, x, r + 2);
+      int sum = 0;
+      for (int k = 0; k < 3; ++k) {
+        sum += std::min(std::abs(p[k] - r1[k]), std::abs(p[k] - r2[k]));
+        sum += std::min(std::abs(p[k] - u1[k]), std::abs(p[k] - u2[k]));
+      }
+      return sum > t ? Bgr{0, 0, 0} : Bgr{255, 255, 255};
+    };
+  };
+  const Case cases[] = {
+      {"Decolourize", [](CImage& i) { i.Decolourize(); },
+       [](const CImage& in, uint32_t x, uint32_t r) {
+         const Bgr p = PixelAt(in, x, r);
+         const uint8_t grey = static_cast<uint8_t>((11 * p[0] + 30 * p[2] + 59 * p[1]) / 100);
+         return Bgr{grey, grey, grey};
+       }},
+      {"Invert 255", [](CImage& i) { i.Invert(255); }, invert(255)},
+      {"Invert 128", [](CImage& i) { i.Invert(128); }, invert(128)},
+      {"Invert 77", [](CImage& i) { i.Invert(77); }, invert(77)},
+      {"Emboss", [](CImage& i) { i.Emboss(); },
+       [](const CImage& in, uint32_t x, uint32_t r) {
+         const uint32_t p = x + 2 < in.width ? x : in.width - 2;
+         const uint32_t q = x + 2 < in.width ? x + 2 : in.width - 1;
+         const Bgr a = PixelAt(in, p, r), b = PixelAt(in, q, r);
+         return Bgr{static_cast<uint8_t>(Clamped(a[0] - b[0] + 128)), static_cast<uint8_t>(Clamped(a[1] - b[1] + 128)),
+                    static_cast<uint8_t>(Clamped(a[2] - b[2] + 128))};
+       }},
+      {"AdjustColor up and down", [](CImage& i) { i.AdjustColor(90, -45, 3); }, adjust(90, -45, 3)},
+      {"AdjustColor beyond the range", [](CImage& i) { i.AdjustColor(-300, 256, -1); }, adjust(-300, 256, -1)},
+      {"EdgeMap 64", [](CImage& i) { i.EdgeMap(64); }, edge(64)},
+      {"EdgeMap 255", [](CImage& i) { i.EdgeMap(255); }, edge(255)},
+  };
+  std::mt19937 random(7);
+  for (const uint32_t width : {37u, 16u, 21u, 5u}) {
+    CImage original;
+    original.SetPixels(width, 6, nullptr);
+    // Smooth runs as well as noise, so every threshold sees both sides.
+    for (uint32_t i = 0; i < ImageStride(width) * 6; ++i) {
+      original.pixels[i] = static_cast<uint8_t>(i % 5 == 0 ? random() : original.pixels[i > 0 ? i - 1 : 0] + random() % 9);
+    }
+    for (const Case& c : cases) {
+      CImage image;
+      image.SetPixels(width, 6, original.pixels);
+      c.apply(image);
+      size_t mismatches = 0;
+      for (uint32_t r = 0; r < 6; ++r) {
+        for (uint32_t x = 0; x < width; ++x) mismatches += PixelAt(image, x, r) != c.rule(original, x, r);
+      }
+      EXPECT_EQ(mismatches, 0u) << c.name << ", width " << width;
+    }
   }
 }
 
