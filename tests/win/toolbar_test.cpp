@@ -190,6 +190,8 @@ TEST_F(ToolbarTest, ToolbarHasItsTwentyButtons) {
   HWND toolbar = ToolbarWindow();
   ASSERT_NE(toolbar, nullptr);
   EXPECT_EQ(GetDlgCtrlID(toolbar), IDC_TOOLBAR);
+  // Created at 0 x 0, it takes its own height before the first layout.
+  EXPECT_GT(Height(ChildRect(toolbar)), 16);
   const LONG_PTR style = GetWindowLongPtrW(toolbar, GWL_STYLE);
   EXPECT_EQ(style & (TBSTYLE_FLAT | TBSTYLE_TOOLTIPS), TBSTYLE_FLAT | TBSTYLE_TOOLTIPS);
   EXPECT_EQ(GetWindowLongPtrW(toolbar, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
