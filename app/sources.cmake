@@ -12,3 +12,6 @@ list(APPEND PICSELLE_CORE_SOURCES
   app/menu_text.cpp)
 list(APPEND PICSELLE_WIN_SOURCES
   app/toolbar_win.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  app/main_window_win.cpp
+  app/startup_win.cpp)

@@ -14,6 +14,11 @@ target_include_directories(picselle_win PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The compiled resources, shared by the program and the in-process tests.
 add_library(picselle_res OBJECT ${CMAKE_SOURCE_DIR}/res/picselle.rc)
+# The resource compiler's inputs beyond the .rc itself (included .rc files,
+# bitmaps, icons, the manifest) are not scanned: list them all.
+file(GLOB PICSELLE_RES_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/*)
+list(REMOVE_ITEM PICSELLE_RES_INPUTS ${CMAKE_SOURCE_DIR}/res/picselle.rc)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/res/picselle.rc PROPERTIES OBJECT_DEPENDS "${PICSELLE_RES_INPUTS}")
 target_include_directories(picselle_res PRIVATE ${CMAKE_SOURCE_DIR}/res)
 
 if(MINGW)

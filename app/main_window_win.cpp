@@ -1,0 +1,250 @@
+#include "app/main_window_win.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <string>
+
+#include "app/commands_win.h"
+#include "app/image_path.h"
+#include "app/menu_text.h"
+#include "app/message_box_win.h"
+#include "app/shell_state_win.h"
+#include "app/startup_win.h"
+#include "app/toolbar_win.h"
+#include "canvas/canvas_win.h"
+#include "image/image.h"
+#include "image/open_dialog_win.h"
+#include "lang/language_win.h"
+#include "res/resource.h"
+#include "selection/save_selections_win.h"
+#include "selection/selection_win.h"
+#include "selection/templet_win.h"
+
+namespace {
+
+// The commands that follow whether an image is open.
+const UINT kImageCommands[] = {
+    IDM_RELOAD,      IDM_CLOSE,        IDM_DRAG_SELECT,     IDM_FIXED_SELECT, IDM_AUTO_SELECT,
+    IDM_LOAD_TEMPLET, IDM_SAVE_DEFAULT_TEMPLET, IDM_IMAGE_SIZE, IDM_FLIP_HORIZON, IDM_FLIP_VERTICAL,
+    IDM_ROTATE_90,   IDM_ROTATE_180,   IDM_ROTATE_270,      IDM_ROTATE,       IDM_DECOLOURIZE,
+    IDM_NEGATIVE,    IDM_EXPOSE,       IDM_EMBOSS,          IDM_ADJUST_COLOR, IDM_ZOOM_IN,
+    IDM_ZOOM_OUT,    IDM_ZOOM_WINDOW,  IDM_ZOOM_ACTUAL};
+static_assert(sizeof(kImageCommands) / sizeof(kImageCommands[0]) == 23, "23 image commands");
+
+void ShowOpenFailure(const wchar_t* path) {
+  wchar_t text[1024 + MAX_PATH];
+  wnsprintfW(text, ARRAYSIZE(text), LookupText(L"300", L"Failed to open file %s."), path);
+  ShowError(text);
+}
+
+// A recent-file item reads "&1. " followed by the path.
+void OpenRecentFile(UINT command) {
+  wchar_t text[512] = L"";
+  GetMenuStringW(MainMenu(), command, text, ARRAYSIZE(text), MF_BYCOMMAND);
+  if (lstrlenW(text) > 4) OpenImage(text + 4);
+}
+
+void OnDropFiles(HDROP drop) {
+  // Only the first file counts. Its name is taken whole: a cut name would
+  // open another file.
+  const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+  std::wstring path(length, L'\0');
+  if (length > 0) DragQueryFileW(drop, 0, path.data(), length + 1);
+  DragFinish(drop);
+  if (length > 0) OpenImage(path.c_str());
+}
+
+void OnTrayIcon(LPARAM mouseMessage) {
+  if (mouseMessage == WM_LBUTTONUP || mouseMessage == WM_RBUTTONUP) ShowTrayIcon(false);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      SetMainWindow(window);
+      OnMainCreate();
+      break;
+    case WM_DESTROY:
+      OnMainDestroy();
+      break;
+    case WM_SIZE:
+      LayoutMainWindow(wParam, lParam);
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(wParam, lParam);
+    case WM_NOTIFY:
+    case WM_MENUSELECT:
+    case WM_EXITMENULOOP:
+      ShowMenuHelp(message, wParam, lParam);
+      break;
+    case WM_HELP:
+      OnCommand(IDM_HELP_CONTENT, 0);
+      break;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      break;
+    case WM_HOTKEY:
+      if (wParam == ID_HOT_KEY && GetForegroundWindow() != window) ShowTrayIcon(false);
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT command = LOWORD(wParam);
+  switch (command) {
+    case IDM_OPEN:
+      OpenImage(nullptr);
+      break;
+    case IDM_RELOAD:
+      OpenImage(CurrentFilePath());
+      break;
+    case IDM_CLOSE:
+      UpdateImageState(true);
+      break;
+    case IDM_SAVE_SELECTION:
+      SaveSelections(CurrentFilePath());
+      break;
+    case IDM_EXIT:
+      PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
+      break;
+    case IDM_DRAG_SELECT:
+    case IDM_FIXED_SELECT:
+      SetFixedSelectMode(command == IDM_FIXED_SELECT ? 1 : 0);
+      SetCommandRadio(IDM_DRAG_SELECT, IDM_FIXED_SELECT, command);
+      break;
+    case IDM_SELECT_ALL:
+      SetAllSelected(1);
+      break;
+    case IDM_SELECT_INVERSE:
+      InvertSelection();
+      break;
+    case IDM_DELETE:
+      DeleteSelected();
+      break;
+    case IDM_DELETE_ALL:
+      DeleteAllSelections();
+      break;
+    case IDM_ADJUST_INDEX:
+      AdjustIndex();
+      break;
+    case IDM_LOAD_TEMPLET:
+      TempletCommand(true);
+      break;
+    case IDM_SAVE_TEMPLET:
+      TempletCommand(false);
+      break;
+    case IDM_SAVE_DEFAULT_TEMPLET:
+      SaveDefaultTemplet();
+      break;
+    case IDM_TOOLBAR:
+    case IDM_STATUS_BAR:
+    case IDM_ALWAYS_ON_TOP:
+    case IDM_MIN_TO_TRAY:
+      ToggleViewOption(command, false);
+      break;
+    case ID_TRAY_ICON:
+      OnTrayIcon(lParam);
+      break;
+    default:
+      if (command >= IDM_RECENT_FILE_FIRST && command <= IDM_RECENT_FILE_LAST) {
+        OpenRecentFile(command);
+      } else if (command >= IDM_LANGUAGE_DEFAULT && command <= IDM_LANGUAGE_LAST) {
+        if (!(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED)) {
+          OnLanguageCommand(MainWindow(), command);
+        }
+      }
+      // Scanning, the Image menu, zooming, the settings dialog, help,
+      // shortcuts, About and the update reports join here as they are built.
+      break;
+  }
+  return 0;
+}
+
+void OpenImage(const wchar_t* path) {
+  wchar_t candidate[MAX_PATH] = L"";
+  if (path != nullptr) {
+    const wchar_t* begin = nullptr;
+    size_t length = 0;
+    StripQuotes(path, &begin, &length);
+    if (length >= MAX_PATH) {
+      // Cut to fit, the path would name another file: refuse it as unreadable.
+      ShowOpenFailure(std::wstring(begin, length).c_str());
+      return;
+    }
+    std::wmemcpy(candidate, begin, length);
+    candidate[length] = L'\0';
+  }
+  CImage* incoming = OpenImageFile(candidate);
+  if (incoming == nullptr) return;
+
+  SetCurrentFilePath(candidate);
+  delete CurrentImage();
+  SetCurrentImage(incoming);
+  UpdateImageState(false);
+  LoadDefaultTemplet();
+  // The recent-file list joins here.
+}
+
+void UpdateImageState(bool closing) {
+  DeleteAllSelections();
+  CImage* image = CurrentImage();
+  if (image != nullptr) image->DiscardUndo();
+  EnableCommand(IDM_UNDO, false);
+  for (UINT command : kImageCommands) EnableCommand(command, !closing);
+
+  std::wstring title = L"Picselle";
+  if (closing) {
+    if (image != nullptr) image->Clear();
+    SetCommandCheck(IDM_DRAG_SELECT, false);
+    SetCommandCheck(IDM_FIXED_SELECT, false);
+    SetStatusText(3, L"");
+  } else {
+    OnCommand(FixedSelectMode() != 0 ? IDM_FIXED_SELECT : IDM_DRAG_SELECT, 0);
+    title += L" - ";
+    title += CurrentFilePath();
+  }
+  SetWindowTextW(MainWindow(), title.c_str());
+  LayoutCanvas();
+}
+
+void ShowMenuHelp(UINT message, WPARAM wParam, LPARAM lParam) {
+  UINT code = message;
+  if (message == WM_NOTIFY) code = reinterpret_cast<NMHDR*>(lParam)->code;
+
+  const wchar_t* text = nullptr;
+  UINT item = LOWORD(wParam);
+  switch (code) {
+    case WM_EXITMENULOOP:
+    case TTN_POP:
+      text = LookupText(L"100", L"Ready.");
+      break;
+    case TTN_GETDISPINFOW: {
+      // The tooltip shows the command's menu label; it is made here rather
+      // than left to the tooltip control, which does not strip it everywhere.
+      auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+      item = static_cast<UINT>(info->hdr.idFrom);
+      wchar_t menuText[ARRAYSIZE(info->szText)] = L"";
+      GetMenuStringW(MainMenu(), item, menuText, ARRAYSIZE(menuText), MF_BYCOMMAND);
+      MenuLabel(menuText, info->szText, ARRAYSIZE(info->szText));
+      [[fallthrough]];
+    }
+    case WM_MENUSELECT:
+      if (item >= IDM_LANGUAGE_FIRST && item <= IDM_LANGUAGE_LAST) {
+        text = LanguageDescription(MainMenu(), item);
+      } else if (item > IDM_RECENT_FILE_FIRST && item <= IDM_RECENT_FILE_FIRST + 49) {
+        text = LookupString(IDM_RECENT_FILE_FIRST);
+      } else {
+        text = LookupString(item);
+      }
+      if (text == nullptr || text[0] == L'\0') text = LookupText(L"100", L"Ready.");
+      break;
+    default:
+      return;
+  }
+  SetStatusText(0, text, SBT_NOBORDERS);
+}
