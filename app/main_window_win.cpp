@@ -15,6 +15,7 @@
 #include "app/toolbar_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
+#include "image/image_menu_win.h"
 #include "image/open_dialog_win.h"
 #include "lang/language_win.h"
 #include "res/resource.h"
@@ -117,6 +118,9 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
       SetFixedSelectMode(command == IDM_FIXED_SELECT ? 1 : 0);
       SetCommandRadio(IDM_DRAG_SELECT, IDM_FIXED_SELECT, command);
       break;
+    case IDM_AUTO_SELECT:
+      AutoSelectCommand();
+      break;
     case IDM_SELECT_ALL:
       SetAllSelected(1);
       break;
@@ -147,18 +151,26 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDM_MIN_TO_TRAY:
       ToggleViewOption(command, false);
       break;
+    case IDM_ZOOM_IN:
+    case IDM_ZOOM_OUT:
+    case IDM_ZOOM_WINDOW:
+    case IDM_ZOOM_ACTUAL:
+      ZoomCanvas(command);
+      break;
     case ID_TRAY_ICON:
       OnTrayIcon(lParam);
       break;
     default:
-      if (command >= IDM_RECENT_FILE_FIRST && command <= IDM_RECENT_FILE_LAST) {
+      if (command >= IDM_UNDO && command <= IDM_ADJUST_COLOR) {
+        OnImageCommand(command);
+      } else if (command >= IDM_RECENT_FILE_FIRST && command <= IDM_RECENT_FILE_LAST) {
         OpenRecentFile(command);
       } else if (command >= IDM_LANGUAGE_DEFAULT && command <= IDM_LANGUAGE_LAST) {
         if (!(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED)) {
           OnLanguageCommand(MainWindow(), command);
         }
       }
-      // Scanning, the Image menu, zooming, the settings dialog, help,
+      // Scanning, the settings dialog, help,
       // shortcuts, About and the update reports join here as they are built.
       break;
   }

@@ -109,6 +109,9 @@ void PaintCanvas() {
   EndPaint(gCanvas, &paint);
 }
 
+// Zooming is not built yet.
+void ZoomCanvas(UINT) {}
+
 HWND CanvasWindow() { return gCanvas; }
 void SetCanvasWindow(HWND window) { gCanvas = window; }
 int CanvasScrollX() { return gScrollX; }

@@ -13,6 +13,8 @@ LRESULT CALLBACK CanvasWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 void LayoutCanvas();
 // Paints the picture double-buffered (WM_PAINT).
 void PaintCanvas();
+// Commands 5305 Zoom In, 5306 Zoom Out, 5307 Zoom Window, 5308 Zoom Actual.
+void ZoomCanvas(UINT command);
 
 // The canvas window, or null while it does not exist.
 HWND CanvasWindow();

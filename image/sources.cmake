@@ -15,3 +15,5 @@ list(APPEND PICSELLE_CORE_SOURCES
   image/preview_frame.cpp)
 list(APPEND PICSELLE_WIN_SOURCES
   image/open_dialog_win.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  image/image_menu_win.cpp)

@@ -1,0 +1,9 @@
+// The Image menu: Undo, the transforms and filters, and their dialogs.
+#pragma once
+
+#include <windows.h>
+
+// Commands 5200 to 5212 on the current image, then the Undo enabling.
+void OnImageCommand(UINT command);
+// Command 5102 Auto Select.
+void AutoSelectCommand();
