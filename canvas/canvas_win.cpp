@@ -1,26 +1,33 @@
 #include "canvas/canvas_win.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
+
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/win_scope.h"
+#include "canvas/canvas_mouse_win.h"
+#include "canvas/zoom_scroll.h"
 #include "image/image.h"
 #include "res/resource.h"
+#include "selection/selection_draw_win.h"
 #include "selection/selection_win.h"
+
+static_assert(IDM_ZOOM_IN == static_cast<unsigned>(ZoomStep::kIn) &&
+                  IDM_ZOOM_ACTUAL == static_cast<unsigned>(ZoomStep::kActual),
+              "the zoom steps are numbered as their commands");
 
 namespace {
 
 const wchar_t kCanvasClass[] = L"PicselleCanvasWnd";
+// The Selection popup of menu 500, shown as the canvas's context menu.
+constexpr int kSelectionMenuPosition = 1;
 
 HWND gCanvas = nullptr;
 int gScrollX = 0;
 int gScrollY = 0;
 int gFixedSelect = 0;
-
-// The scaled picture's size in window pixels.
-int ScaledExtent(uint32_t extent, double scale) {
-  const double scaled = extent * scale;
-  return scaled >= 2147483647.0 ? INT32_MAX : static_cast<int>(scaled);
-}
 
 void SetScrollRange(int bar, int maximum, int page) {
   SCROLLINFO info = {};
@@ -28,8 +35,16 @@ void SetScrollRange(int bar, int maximum, int page) {
   info.fMask = SIF_RANGE | SIF_PAGE;
   info.nMin = 0;
   info.nMax = maximum;
-  info.nPage = static_cast<UINT>(page < 0 ? 0 : page);
+  info.nPage = static_cast<UINT>(std::max(page, 0));
   SetScrollInfo(gCanvas, bar, &info, TRUE);
+}
+
+void ShowSelectionMenu(LPARAM screenPoint) {
+  HMENU menu = MainMenu();
+  if (menu == nullptr) return;
+  // The main window owns the popup, so the chosen command reaches its dispatcher.
+  TrackPopupMenu(GetSubMenu(menu, kSelectionMenuPosition), 0, GET_X_LPARAM(screenPoint),
+                 GET_Y_LPARAM(screenPoint), 0, MainWindow(), nullptr);
 }
 
 }  // namespace
@@ -54,20 +69,40 @@ HWND CreateCanvasWindow() {
   return gCanvas;
 }
 
+// Every message goes on to the default processing afterwards: it paints
+// the background when there is no picture and turns right clicks into
+// WM_CONTEXTMENU.
 LRESULT CALLBACK CanvasWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_SIZE:
-      if (window == gCanvas) LayoutCanvas();
-      break;
-    case WM_PAINT:
-      if (window == gCanvas) {
+  if (window == gCanvas) {
+    switch (message) {
+      case WM_SIZE:
+        LayoutCanvas();
+        break;
+      case WM_PAINT:
         PaintCanvas();
-        return 0;
-      }
-      break;
-    case WM_MBUTTONDOWN:
-      DeleteSelection(HitTestSelection(LOWORD(lParam), HIWORD(lParam)));
-      break;
+        break;
+      case WM_CONTEXTMENU:
+        ShowSelectionMenu(lParam);
+        break;
+      case WM_KEYDOWN:
+      case WM_HSCROLL:
+      case WM_VSCROLL:
+      case WM_MOUSEWHEEL:
+        ScrollCanvas(message, wParam);
+        break;
+      case WM_MOUSEMOVE:
+        OnCanvasMouseMove(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        break;
+      case WM_LBUTTONDOWN:
+        OnCanvasButtonDown(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        break;
+      case WM_LBUTTONUP:
+        OnCanvasButtonUp(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        break;
+      case WM_MBUTTONDOWN:
+        DeleteSelection(HitTestSelection(LOWORD(lParam), HIWORD(lParam)));
+        break;
+    }
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -83,34 +118,55 @@ void LayoutCanvas() {
   // The horizontal bar may have taken some of the height.
   GetClientRect(gCanvas, &client);
   SetScrollRange(SB_VERT, height, client.bottom);
+  // The bars have clamped their positions into the new ranges; a zoom keeps
+  // the offsets as far as they allow.
   gScrollX = GetScrollPos(gCanvas, SB_HORZ);
   gScrollY = GetScrollPos(gCanvas, SB_VERT);
   InvalidateRect(gCanvas, nullptr, TRUE);
 }
 
 void PaintCanvas() {
+  const CImage* image = CurrentImage();
+  if (gCanvas == nullptr || image == nullptr || image->pixels == nullptr) return;
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(gCanvas, &paint);
-  const CImage* image = CurrentImage();
-  if (image != nullptr && image->pixels != nullptr) {
-    // Off screen first, then one copy: no flicker while selections change.
-    const RECT& area = paint.rcPaint;
+  RECT client;
+  GetClientRect(gCanvas, &client);
+  // Only the part of the picture's area that needs painting is composed:
+  // a click repaints a few selections' borders, not the whole page. The
+  // rest of the client area keeps the class background.
+  const RECT shown = {0, 0, std::min<LONG>(client.right, ScaledExtent(image->width, image->scale)),
+                      std::min<LONG>(client.bottom, ScaledExtent(image->height, image->scale))};
+  RECT area;
+  if (IntersectRect(&area, &paint.rcPaint, &shown)) {
     const int w = area.right - area.left, h = area.bottom - area.top;
+    // Off screen first, then one copy: no flicker while selections change.
     ScopedDc memory(CreateCompatibleDC(dc));
     ScopedBitmap bitmap(CreateCompatibleBitmap(dc, w, h));
     if (memory && bitmap) {
       ScopedSelect selected(memory.Get(), bitmap.Get());
       SetWindowOrgEx(memory.Get(), area.left, area.top, nullptr);
+      // Under the last scroll position one column or row may lie past the picture.
       FillRect(memory.Get(), &area, reinterpret_cast<HBRUSH>(GetClassLongPtrW(gCanvas, GCLP_HBRBACKGROUND)));
       image->Draw(memory.Get(), -gScrollX, -gScrollY);
+      DrawSelections(memory.Get(), true);
       BitBlt(dc, area.left, area.top, w, h, memory.Get(), area.left, area.top, SRCCOPY);
     }
   }
   EndPaint(gCanvas, &paint);
 }
 
-// Zooming is not built yet.
-void ZoomCanvas(UINT) {}
+void ZoomCanvas(UINT command) {
+  CImage* image = CurrentImage();
+  if (gCanvas == nullptr || image == nullptr || command < IDM_ZOOM_IN || command > IDM_ZOOM_ACTUAL) return;
+  RECT client;
+  GetClientRect(gCanvas, &client);
+  const double zoomed = ZoomedScale(static_cast<ZoomStep>(command), image->scale, client.right, client.bottom,
+                                    image->width, image->height);
+  if (zoomed == image->scale) return;
+  image->scale = zoomed;
+  LayoutCanvas();
+}
 
 HWND CanvasWindow() { return gCanvas; }
 void SetCanvasWindow(HWND window) { gCanvas = window; }

@@ -10,6 +10,7 @@
 #include "app/settings_win.h"
 #include "app/win_scope.h"
 #include "res/resource.h"
+#include "selection/selection_draw_win.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ void OnLanguageCommand(HWND mainWindow, UINT command) {
                             : LookupString(IDM_LANGUAGE_DEFAULT);
   if (text == nullptr || text[0] == L'\0') text = LookupText(L"100", L"Ready.");
   ShowStatusText(mainWindow, text);
+  UpdateSelectionStatus(nullptr);
 }
 
 const wchar_t* LanguageDescription(HMENU menu, UINT command) {

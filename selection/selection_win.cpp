@@ -7,6 +7,7 @@
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "res/resource.h"
+#include "selection/selection_draw_win.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void ReadSelectionSettings() {
 
   SelectionHooks hooks;
   hooks.repaint = RepaintOnCanvas;
+  hooks.updateStatus = UpdateSelectionStatus;
   hooks.enableCommands = EnableSelectionCommands;
   SetSelectionHooks(hooks);
 }

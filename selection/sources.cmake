@@ -7,3 +7,6 @@ list(APPEND PICSELLE_WIN_SOURCES
   selection/selection_win.cpp
   selection/templet_win.cpp
   selection/save_selections_win.cpp)
+# Borders, index labels and the status texts of the selections.
+list(APPEND PICSELLE_WIN_SOURCES
+  selection/selection_draw_win.cpp)
