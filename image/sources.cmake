@@ -17,3 +17,7 @@ list(APPEND PICSELLE_WIN_SOURCES
   image/open_dialog_win.cpp)
 list(APPEND PICSELLE_WIN_SOURCES
   image/image_menu_win.cpp)
+list(APPEND PICSELLE_CORE_SOURCES
+  image/dialog_values.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  image/image_dialogs_win.cpp)

@@ -15,6 +15,38 @@
 #define IDD_OPEN_PREVIEW 120  // the preview panel of the open dialog
 #define IDC_PREVIEW 1200      // its "Pre&view." check box
 
+// The Image menu's dialogs
+#define IDD_IMAGE_SIZE 140
+#define IDC_SIZE_GROUP 1400
+#define IDC_WIDTH_LABEL 1401
+#define IDC_WIDTH 1402
+#define IDC_WIDTH_SPIN 1403
+#define IDC_HEIGHT_LABEL 1404
+#define IDC_HEIGHT 1405
+#define IDC_HEIGHT_SPIN 1406
+#define IDC_UNIT_GROUP 1407
+#define IDC_PIXEL 1408
+#define IDC_PERCENT 1409
+#define IDC_SIZE_OPTION_GROUP 1410
+#define IDC_LIMIT_SCALE 1411
+#define IDD_ROTATE 150
+#define IDC_ANGLE_GROUP 1500
+#define IDC_ANGLE_LABEL 1501
+#define IDC_ANGLE 1502
+#define IDC_ANGLE_SPIN 1503
+#define IDC_ANGLE_TIP 1504
+#define IDD_ADJUST_COLOR 160
+#define IDC_COLOR_GROUP 1600
+#define IDC_RED_LABEL 1601
+#define IDC_RED 1602
+#define IDC_GREEN_LABEL 1603
+#define IDC_GREEN 1604
+#define IDC_BLUE_LABEL 1605
+#define IDC_BLUE 1606
+#define IDC_COLOR_OPTION_GROUP 1607
+#define IDC_LIGHTNESS 1608
+#define IDC_LIGHTNESS_TIP 1609
+
 // Children of the main window
 #define IDC_TOOLBAR 1000
 #define IDC_STATUS_BAR 1001
