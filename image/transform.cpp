@@ -18,6 +18,12 @@ namespace {
 // first-level cache.
 constexpr uint32_t kTile = 64;
 
+// New columns per strip of a free rotation. A whole new row of a turned
+// page crosses thousands of source rows, each on its own memory page; a
+// strip crosses about a thousand, whose lines and page translations stay
+// cached from one new row to the next.
+constexpr uint32_t kRotateStrip = 2048;
+
 inline void CopyPixel(uint8_t* to, const uint8_t* from) {
   to[0] = from[0];
   to[1] = from[1];
@@ -66,6 +72,33 @@ void WalkPixels(uint8_t* block, uint32_t newWidth, uint32_t newHeight, const uin
         for (; i < count; ++i, to += 3, from += columnStep) CopyPixel(to, from);
       }
     }
+  }
+}
+
+// Narrows [*first, *last) to the positions 0 ... n - 1 where holds(i) is
+// true, for a test that changes its answer at most once along the way
+// (true then false, or false then true). Finds the change by halving.
+template <typename Test>
+void NarrowToRun(uint32_t n, Test holds, uint32_t* first, uint32_t* last) {
+  if (n == 0) return;
+  const bool atStart = holds(0);
+  const bool atEnd = holds(n - 1);
+  if (atStart && atEnd) return;
+  if (!atStart && !atEnd) {
+    *first = *last = 0;
+    return;
+  }
+  // holds(low) == atStart and holds(high) == atEnd throughout.
+  uint32_t low = 0;
+  uint32_t high = n - 1;
+  while (high - low > 1) {
+    const uint32_t middle = low + (high - low) / 2;
+    (holds(middle) == atStart ? low : high) = middle;
+  }
+  if (atStart) {
+    *last = std::min(*last, high);
+  } else {
+    *first = std::max(*first, high);
   }
 }
 
@@ -190,36 +223,83 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
 
   uint8_t* block = BeginReplacement(*this, newWidth, newHeight);
   if (block == nullptr) return;
-  // X * c and X * s of every new column, computed once: the same products
-  // the per-pixel formula takes, so the sums below are bit for bit its own.
-  std::unique_ptr<double[]> columnTerms(new (std::nothrow) double[size_t{newWidth} * 2]);
-  if (!columnTerms) {
+  // X * c and X * s of every new column and Y * s and Y * c of every new
+  // row, computed once: the same products the per-pixel formula takes, so
+  // the sums below are bit for bit its own. Each row's inside run of
+  // columns, and one row of background pixels copied beside it.
+  const size_t newStride = ImageStride(newWidth);
+  std::unique_ptr<double[]> terms(new (std::nothrow) double[(size_t{newWidth} + newHeight) * 2]);
+  std::unique_ptr<uint32_t[]> runs(new (std::nothrow) uint32_t[size_t{newHeight} * 2]);
+  std::unique_ptr<uint8_t[]> fillRow(new (std::nothrow) uint8_t[newStride]);
+  if (!terms || !runs || !fillRow) {
     FreePixels(block);
     return;
   }
+  double* const xc = terms.get();
+  double* const xs = xc + newWidth;
+  double* const ys = xs + newWidth;
+  double* const yc = ys + newHeight;
+  uint32_t* const runFirst = runs.get();
+  uint32_t* const runLast = runFirst + newHeight;
   for (uint32_t i = 0; i < newWidth; ++i) {
     const double x = static_cast<double>(minX + static_cast<int32_t>(i));
-    columnTerms[2 * size_t{i}] = x * c;
-    columnTerms[2 * size_t{i} + 1] = x * s;
+    xc[i] = x * c;
+    xs[i] = x * s;
   }
   const uint8_t fill[3] = {static_cast<uint8_t>(background), static_cast<uint8_t>(background >> 8),
                            static_cast<uint8_t>(background >> 16)};
-  const size_t newStride = ImageStride(newWidth);
+  for (uint32_t i = 0; i < newWidth; ++i) CopyPixel(fillRow.get() + size_t{i} * 3, fill);
+
   for (uint32_t j = 0; j < newHeight; ++j) {
     const double y = static_cast<double>(minY + static_cast<int32_t>(j));
-    const double ys = y * s;
-    const double yc = y * c;
-    uint8_t* to = block + j * newStride;
-    for (uint32_t i = 0; i < newWidth; ++i, to += 3) {
-      const double sx = columnTerms[2 * size_t{i}] + ys;
-      const double sy = yc - columnTerms[2 * size_t{i} + 1];
-      // 0 <= trunc(v) < n exactly when -1 < v < n; testing the doubles also
-      // keeps far-off points from being converted to integers at all.
-      if (sx > -1.0 && sx < w && sy > -1.0 && sy < h) {
-        CopyPixel(to, pixels + static_cast<ptrdiff_t>(sy) * stride + static_cast<ptrdiff_t>(sx) * 3);
-      } else {
-        CopyPixel(to, fill);
+    const double rowS = ys[j] = y * s;
+    const double rowC = yc[j] = y * c;
+    // 0 <= trunc(v) < n exactly when -1 < v < n; testing the doubles also
+    // keeps far-off points from being converted to integers at all. Each
+    // sum only grows or only shrinks along the row (rounding keeps order),
+    // so each bound holds on one end of it and the inside points form one
+    // run, found with the per-pixel tests themselves.
+    uint32_t first = 0;
+    uint32_t last = newWidth;
+    NarrowToRun(newWidth, [&](uint32_t i) { return xc[i] + rowS > -1.0; }, &first, &last);
+    NarrowToRun(newWidth, [&](uint32_t i) { return xc[i] + rowS < w; }, &first, &last);
+    NarrowToRun(newWidth, [&](uint32_t i) { return rowC - xs[i] > -1.0; }, &first, &last);
+    NarrowToRun(newWidth, [&](uint32_t i) { return rowC - xs[i] < h; }, &first, &last);
+    // A picture without width or height has no pixel to take, though
+    // points just left of or below it truncate to column or row 0.
+    if (first >= last || width == 0 || height == 0) first = last = newWidth;
+    runFirst[j] = first;
+    runLast[j] = last;
+    uint8_t* const to = block + j * newStride;
+    std::memcpy(to, fillRow.get(), size_t{first} * 3);
+    std::memcpy(to + size_t{last} * 3, fillRow.get(), size_t{newWidth - last} * 3);
+  }
+
+  // The runs are copied strip by strip (see kRotateStrip).
+  const uint8_t* const end = pixels + stride * ptrdiff_t{height};
+  for (uint32_t strip = 0; strip < newWidth; strip += kRotateStrip) {
+    const uint32_t stripEnd = newWidth - strip < kRotateStrip ? newWidth : strip + kRotateStrip;
+    for (uint32_t j = 0; j < newHeight; ++j) {
+      const uint32_t first = std::max(runFirst[j], strip);
+      const uint32_t last = std::min(runLast[j], stripEnd);
+      if (first >= last) continue;
+      const double rowS = ys[j];
+      const double rowC = yc[j];
+      auto source = [&](uint32_t i) {
+        return pixels + static_cast<ptrdiff_t>(static_cast<int32_t>(rowC - xs[i])) * stride +
+               static_cast<ptrdiff_t>(static_cast<int32_t>(xc[i] + rowS)) * 3;
+      };
+      uint8_t* out = block + j * newStride + size_t{first} * 3;
+      // Whole words while the spilled byte lands on a run pixel written
+      // after this one and the source has a fourth byte to read.
+      const uint32_t wideEnd = std::min(stripEnd, runLast[j] - 1);
+      uint32_t i = first;
+      for (; i < wideEnd; ++i, out += 3) {
+        const uint8_t* from = source(i);
+        if (end - from < 4) break;
+        CopyWidePixel(out, from);
       }
+      for (; i < last; ++i, out += 3) CopyPixel(out, source(i));
     }
   }
   FinishReplacement(*this, newWidth, newHeight, block);

@@ -236,6 +236,49 @@ TEST(Rotate, OnePixelBy45LeavesAnEmptyRowThatOtherOperationsSurvive) {
   EXPECT_EQ(image.height, 0u);
 }
 
+// A picture can lose its whole width to truncation; turning what is left
+// finds points just left of it, which truncate to column 0 but have no
+// pixel to take.
+TEST(Rotate, NoWidthLeftGivesOnlyBackground) {
+  CImage image;
+  MakePattern(image, 1, 50);
+  image.Rotate(1, kWhite);
+  ASSERT_EQ(image.width, 0u);
+  ASSERT_GT(image.height, 1u);
+  const Rotated expected = RotateByFormula(image, 33, {0x56, 0x34, 0x12});
+  image.Rotate(33, 0x123456);
+  ASSERT_EQ(image.width, expected.width);
+  ASSERT_EQ(image.height, expected.height);
+  ASSERT_GT(image.width, 0u);
+  for (uint32_t r = 0; r < image.height; ++r) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      ASSERT_EQ(PixelAt(image, x, r), (Bgr{0x56, 0x34, 0x12})) << x << ", " << r;
+    }
+  }
+}
+
+// Rows whose inside run starts, ends or vanishes at every place along them.
+TEST(Rotate, MidSizedPictureAtEveryAngleMatchesTheFormulas) {
+  CImage source;
+  MakePattern(source, 64, 41);
+  for (uint32_t angle = 1; angle < 360; ++angle) {
+    if (angle % 90 == 0) continue;
+    const Rotated expected = RotateByFormula(source, angle, {1, 2, 3});
+    CImage image;
+    MakePattern(image, 64, 41);
+    image.Rotate(angle, 0x030201);
+    ASSERT_EQ(image.width, expected.width) << angle;
+    ASSERT_EQ(image.height, expected.height) << angle;
+    size_t mismatches = 0;
+    for (uint32_t r = 0; r < image.height; ++r) {
+      for (uint32_t x = 0; x < image.width; ++x) {
+        mismatches += PixelAt(image, x, r) != expected.pixels[size_t{r} * image.width + x];
+      }
+    }
+    EXPECT_EQ(mismatches, 0u) << "angle " << angle;
+  }
+}
+
 TEST(Resize, EnlargingRepeatsAndShrinkingDropsWholePixels) {
   CImage image;
   MakePattern(image, 4, 2);
