@@ -29,6 +29,14 @@ inline int Difference(int a, int b) { return a > b ? a - b : b - a; }
 
 inline int Smaller(int a, int b) { return a < b ? a : b; }
 
+inline uint32_t LoadWord(const uint8_t* p) {
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+inline void StoreWord(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
+
 // Writes one grey or black-or-white pixel as a 4-byte word; the fourth byte
 // lands on the next pixel of the row, which is written after it.
 inline void PutWideGrey(uint8_t* to, uint32_t grey) {
@@ -42,6 +50,54 @@ inline void StoreBytes(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cas
 inline __m128i AbsoluteDifference(__m128i a, __m128i b) {
   return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
 }
+inline __m128i LoadWords(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Adding up each pixel's three per-channel entries, 8 pixels (24 entries,
+// three registers) at a time, with every lane ending up holding its own
+// pixel's total. Lane k holds the pixel's first, second or third channel
+// by k mod 3, and so takes the total of the entries on its right, around it
+// or on its left.
+class PixelTotals {
+ public:
+  PixelTotals() {
+    for (int part = 0; part < 3; ++part) {
+      uint16_t first[8], middle[8], last[8];
+      for (int lane = 0; lane < 8; ++lane) {
+        const int channel = (part * 8 + lane) % 3;
+        first[lane] = channel == 0 ? 0xFFFF : 0;
+        middle[lane] = channel == 1 ? 0xFFFF : 0;
+        last[lane] = channel == 2 ? 0xFFFF : 0;
+      }
+      first_[part] = LoadWords(first);
+      middle_[part] = LoadWords(middle);
+      last_[part] = LoadWords(last);
+    }
+  }
+
+  // Totals of the 8 pixels whose entries start at q; two entries either
+  // side of the 24 must be readable. Entries and totals fit in 16 bits.
+  void Add(const uint16_t* q, __m128i totals[3]) const {
+    for (int part = 0; part < 3; ++part, q += 8) {
+      const __m128i left2 = LoadWords(q - 2), left1 = LoadWords(q - 1), here = LoadWords(q);
+      const __m128i right1 = LoadWords(q + 1), right2 = LoadWords(q + 2);
+      const __m128i onRight = _mm_add_epi16(_mm_add_epi16(here, right1), right2);
+      const __m128i around = _mm_add_epi16(_mm_add_epi16(left1, here), right1);
+      const __m128i onLeft = _mm_add_epi16(_mm_add_epi16(left2, left1), here);
+      totals[part] = _mm_or_si128(
+          _mm_or_si128(_mm_and_si128(onRight, first_[part]), _mm_and_si128(around, middle_[part])),
+          _mm_and_si128(onLeft, last_[part]));
+    }
+  }
+
+ private:
+  __m128i first_[3], middle_[3], last_[3];
+};
+
+// Stores 24 bytes packed from three registers of 16-bit values up to 255.
+inline void StorePacked(uint8_t* to, const __m128i values[3]) {
+  StoreBytes(to, _mm_packus_epi16(values[0], values[1]));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm_packus_epi16(values[2], values[2]));
+}
 #endif
 
 }  // namespace
@@ -50,17 +106,84 @@ void CImage::Decolourize() {
   if (pixels == nullptr) return;
   uint8_t* block = BeginReplacement(*this, width, height);
   if (block == nullptr) return;
-  const size_t stride = ImageStride(width);
-  for (uint32_t row = 0; row < height && width > 0; ++row) {
+  // Each channel's share of the weighted sum, already multiplied by 5243:
+  // (t * 5243) >> 19 is t / 100 for every t up to 25500, so a pixel's grey
+  // is the sum of three table entries shifted, with no multiply at all.
+  uint32_t blueTerm[256];
+  uint32_t greenTerm[256];
+  uint32_t redTerm[256];
+  for (uint32_t v = 0; v < 256; ++v) {
+    blueTerm[v] = 11u * v * 5243u;
+    greenTerm[v] = 59u * v * 5243u;
+    redTerm[v] = 30u * v * 5243u;
+  }
+  auto grey = [&](uint32_t blue, uint32_t green, uint32_t red) {
+    return (blueTerm[blue] + greenTerm[green] + redTerm[red]) >> 19;
+  };
+  // Locals, not members: stores through byte pointers could otherwise
+  // change them for all the compiler knows, and it would read them again.
+  const uint32_t w = width;
+  const size_t stride = ImageStride(w);
+#if defined(PICSELLE_VECTOR)
+  // Per row, every channel value times its weight (at most 59 * 255, so 16
+  // bits hold it, and a pixel's total of at most 25500 too), then the
+  // totals 8 pixels at a time; t / 100 is ((t * 5243) >> 16) >> 3.
+  const size_t rowBytes = size_t{w} * 3;
+  std::unique_ptr<uint16_t[]> weightedRow(new (std::nothrow) uint16_t[rowBytes + 4]());
+  if (!weightedRow) {
+    FreePixels(block);
+    return;
+  }
+  uint16_t* const weighted = weightedRow.get() + 2;
+  const uint16_t weightOf[3] = {11, 59, 30};
+  __m128i weights[6];  // 48 bytes are 16 whole pixels
+  for (int half = 0; half < 6; ++half) {
+    uint16_t lanes[8];
+    for (int lane = 0; lane < 8; ++lane) lanes[lane] = weightOf[(half * 8 + lane) % 3];
+    weights[half] = LoadWords(lanes);
+  }
+  const PixelTotals totals;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i hundredth = _mm_set1_epi16(5243);
+#endif
+  for (uint32_t row = 0; row < height; ++row) {
     const uint8_t* from = pixels + row * stride;
     uint8_t* to = block + row * stride;
-    for (uint32_t x = 0; x + 1 < width; ++x, from += 3, to += 3) {
-      // (t * 5243) >> 19 is t / 100 for every t up to 25500.
-      const uint32_t weighted = 11u * from[0] + 30u * from[2] + 59u * from[1];
-      PutWideGrey(to, (weighted * 5243u) >> 19);
+    uint32_t x = 0;
+#if defined(PICSELLE_VECTOR)
+    size_t k = 0;
+    for (; k + 48 <= rowBytes; k += 48) {
+      for (int third = 0; third < 3; ++third) {
+        const __m128i bytes = LoadBytes(from + k + 16 * third);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(weighted + k + 16 * third),
+                         _mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero), weights[2 * third]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(weighted + k + 16 * third + 8),
+                         _mm_mullo_epi16(_mm_unpackhi_epi8(bytes, zero), weights[2 * third + 1]));
+      }
     }
-    const uint8_t grey = static_cast<uint8_t>((11 * from[0] + 30 * from[2] + 59 * from[1]) / 100);
-    to[0] = to[1] = to[2] = grey;
+    for (; k < rowBytes; ++k) weighted[k] = static_cast<uint16_t>(weightOf[k % 3] * from[k]);
+    for (; x + 8 <= w; x += 8, from += 24, to += 24) {
+      __m128i greys[3];
+      totals.Add(weighted + 3 * size_t{x}, greys);
+      for (__m128i& g : greys) g = _mm_srli_epi16(_mm_mulhi_epu16(g, hundredth), 3);
+      StorePacked(to, greys);
+    }
+#endif
+    // Four pixels are three whole words in and three out (the byte order
+    // of the words is that of little-endian processors).
+    for (; x + 4 <= w; x += 4, from += 12, to += 12) {
+      const uint32_t a = LoadWord(from), b = LoadWord(from + 4), c = LoadWord(from + 8);
+      const uint32_t g0 = grey(a & 0xFF, a >> 8 & 0xFF, a >> 16 & 0xFF);
+      const uint32_t g1 = grey(a >> 24, b & 0xFF, b >> 8 & 0xFF);
+      const uint32_t g2 = grey(b >> 16 & 0xFF, b >> 24, c & 0xFF);
+      const uint32_t g3 = grey(c >> 8 & 0xFF, c >> 16 & 0xFF, c >> 24);
+      StoreWord(to, g0 * 0x00010101u | g1 << 24);
+      StoreWord(to + 4, g1 * 0x0101u | g2 * 0x01010000u);
+      StoreWord(to + 8, g2 | g3 * 0x01010100u);
+    }
+    for (; x < w; ++x, from += 3, to += 3) {
+      to[0] = to[1] = to[2] = static_cast<uint8_t>(grey(from[0], from[1], from[2]));
+    }
   }
   FinishReplacement(*this, width, height, block);
 }
@@ -183,15 +306,19 @@ void CImage::EdgeMap(uint8_t threshold) {
   const uint32_t innerWidth = width - 2;
   const size_t innerBytes = size_t{innerWidth} * 3;
   // Per channel of a row, the smaller difference to the right plus the
-  // smaller one upwards; a pixel then adds up its three.
-  std::unique_ptr<uint16_t[]> channelSums(new (std::nothrow) uint16_t[innerBytes]);
+  // smaller one upwards; a pixel then adds up its three. Two spare entries
+  // either side let the pixel totals read past the row's ends.
+  std::unique_ptr<uint16_t[]> channelSums(new (std::nothrow) uint16_t[innerBytes + 4]());
   if (!channelSums) {
     FreePixels(block);
     return;
   }
-  uint16_t* sums = channelSums.get();
+  uint16_t* sums = channelSums.get() + 2;
 #if defined(PICSELLE_VECTOR)
   const __m128i zero = _mm_setzero_si128();
+  const __m128i limit = _mm_set1_epi16(threshold);
+  const __m128i white = _mm_set1_epi16(255);
+  const PixelTotals totals;
 #endif
   for (uint32_t row = 0; row + 2 < height; ++row) {
     const uint8_t* from = pixels + row * stride;
@@ -215,8 +342,17 @@ void CImage::EdgeMap(uint8_t threshold) {
       sums[k] = static_cast<uint16_t>(Smaller(Difference(p, from[k + 3]), Difference(p, from[k + 6])) +
                                       Smaller(Difference(p, from[k + stride]), Difference(p, from[k + 2 * stride])));
     }
+    uint32_t x = 0;
+#if defined(PICSELLE_VECTOR)
+    for (; x + 8 <= innerWidth; x += 8) {
+      __m128i colours[3];
+      totals.Add(sums + 3 * size_t{x}, colours);
+      for (__m128i& c : colours) c = _mm_andnot_si128(_mm_cmpgt_epi16(c, limit), white);
+      StorePacked(to + 3 * x, colours);
+    }
+#endif
     // Every 4-byte write stays in the row: the last two pixels follow.
-    for (uint32_t x = 0; x < innerWidth; ++x) {
+    for (; x < innerWidth; ++x) {
       const uint32_t sum = uint32_t{sums[3 * x]} + sums[3 * x + 1] + sums[3 * x + 2];
       PutWideGrey(to + 3 * x, sum > threshold ? 0 : 255);
     }

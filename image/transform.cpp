@@ -24,6 +24,23 @@ constexpr uint32_t kTile = 64;
 // cached from one new row to the next.
 constexpr uint32_t kRotateStrip = 2048;
 
+// Asks for a source line ahead of its use; a hint only.
+inline void Prefetch(const uint8_t* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+inline uint32_t LoadWord(const uint8_t* p) {
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+inline void StoreWord(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
+
 inline void CopyPixel(uint8_t* to, const uint8_t* from) {
   to[0] = from[0];
   to[1] = from[1];
@@ -59,6 +76,26 @@ void WalkPixels(uint8_t* block, uint32_t newWidth, uint32_t newHeight, const uin
       const uint32_t count = newWidth - column0 < tileWidth ? newWidth - column0 : tileWidth;
       // The last pixel of a new row has no next pixel to spill into.
       const uint32_t wide = column0 + count == newWidth ? count - 1 : count;
+      if (!alongRows) {
+        // A tile's source is a short piece of each of many rows; what the
+        // processor fetches ahead on its own is the rest of those rows, so
+        // the next tile's pieces are fetched by hand while this one is
+        // copied.
+        const uint32_t next = column0 + count < newWidth ? column0 + count : 0;
+        const uint32_t nextRow0 = next != 0 ? row0 : row1;
+        const uint32_t nextRows = std::min(tileHeight, newHeight - std::min(newHeight, nextRow0));
+        const uint32_t nextCount = std::min(tileWidth, newWidth - next);
+        if (nextRows > 0) {
+          const ptrdiff_t span = ptrdiff_t{nextRows - 1} * rowStep;
+          for (uint32_t k = 0; k < nextCount; ++k) {
+            const uint8_t* piece = origin + ptrdiff_t{nextRow0} * rowStep + ptrdiff_t{next + k} * columnStep;
+            const uint8_t* low = span < 0 ? piece + span : piece;
+            const ptrdiff_t length = (span < 0 ? -span : span) + 2;  // to the piece's last byte
+            for (ptrdiff_t offset = 0; offset < length; offset += 64) Prefetch(low + offset);
+            Prefetch(low + length);
+          }
+        }
+      }
       for (uint32_t row = row0; row < row1; ++row) {
         uint8_t* to = block + row * newStride + size_t{column0} * 3;
         const uint8_t* from = origin + ptrdiff_t{row} * rowStep + ptrdiff_t{column0} * columnStep;
@@ -154,9 +191,25 @@ void CImage::FlipHorizontal() {
   if (pixels == nullptr) return;
   uint8_t* block = BeginReplacement(*this, width, height);
   if (block == nullptr) return;
-  const size_t stride = ImageStride(width);
-  if (width > 0) {
-    WalkPixels(block, width, height, pixels + (size_t{width} - 1) * 3, -3, stride, pixels + stride * height);
+  // Locals, not members: stores through byte pointers could otherwise
+  // change them for all the compiler knows, and it would read them again.
+  const uint32_t w = width;
+  const size_t stride = ImageStride(w);
+  for (uint32_t row = 0; row < height; ++row) {
+    const uint8_t* rowStart = pixels + row * stride;
+    uint8_t* to = block + row * stride;
+    uint32_t x = 0;
+    // Four pixels are three whole words, taken from the far end of the row
+    // and put down in the opposite order (the byte order of the words is
+    // that of little-endian processors).
+    for (; x + 4 <= w; x += 4, to += 12) {
+      const uint8_t* from = rowStart + (size_t{w} - 4 - x) * 3;
+      const uint32_t a = LoadWord(from), b = LoadWord(from + 4), c = LoadWord(from + 8);
+      StoreWord(to, c >> 8 | (b >> 16 & 0xFF) << 24);
+      StoreWord(to + 4, b >> 24 | (c & 0xFF) << 8 | (a >> 24) << 16 | (b & 0xFF) << 24);
+      StoreWord(to + 8, (b >> 8 & 0xFF) | a << 8);
+    }
+    for (; x < w; ++x, to += 3) CopyPixel(to, rowStart + (size_t{w} - 1 - x) * 3);
   }
   FinishReplacement(*this, width, height, block);
 }

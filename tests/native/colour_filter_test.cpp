@@ -250,9 +250,11 @@ TEST(ColourFilters, WidePicturesFollowThePerPixelRules) {
       {"AdjustColor beyond the range", [](CImage& i) { i.AdjustColor(-300, 256, -1); }, adjust(-300, 256, -1)},
       {"EdgeMap 64", [](CImage& i) { i.EdgeMap(64); }, edge(64)},
       {"EdgeMap 255", [](CImage& i) { i.EdgeMap(255); }, edge(255)},
+      {"EdgeMap 0", [](CImage& i) { i.EdgeMap(0); }, edge(0)},
+      {"EdgeMap 20", [](CImage& i) { i.EdgeMap(20); }, edge(20)},
   };
   std::mt19937 random(7);
-  for (const uint32_t width : {37u, 16u, 21u, 5u}) {
+  for (const uint32_t width : {37u, 16u, 21u, 5u, 10u, 26u, 4u}) {
     CImage original;
     original.SetPixels(width, 6, nullptr);
     // Smooth runs as well as noise, so every threshold sees both sides.
