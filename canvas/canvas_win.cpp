@@ -8,6 +8,7 @@
 #include "app/shell_state_win.h"
 #include "app/win_scope.h"
 #include "canvas/canvas_mouse_win.h"
+#include "canvas/scaled_view.h"
 #include "canvas/zoom_scroll.h"
 #include "image/image.h"
 #include "res/resource.h"
@@ -141,14 +142,26 @@ void PaintCanvas() {
   if (IntersectRect(&area, &paint.rcPaint, &shown)) {
     const int w = area.right - area.left, h = area.bottom - area.top;
     // Off screen first, then one copy: no flicker while selections change.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
     ScopedDc memory(CreateCompatibleDC(dc));
-    ScopedBitmap bitmap(CreateCompatibleBitmap(dc, w, h));
-    if (memory && bitmap) {
+    ScopedBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (memory && bitmap && bits != nullptr) {
       ScopedSelect selected(memory.Get(), bitmap.Get());
       SetWindowOrgEx(memory.Get(), area.left, area.top, nullptr);
       // Under the last scroll position one column or row may lie past the picture.
       FillRect(memory.Get(), &area, reinterpret_cast<HBRUSH>(GetClassLongPtrW(gCanvas, GCLP_HBRBACKGROUND)));
-      image->Draw(memory.Get(), -gScrollX, -gScrollY);
+      GdiFlush();
+      // Only the repainted area is scaled: stretching the whole page on
+      // every paint would cost as much for a click as for a scroll.
+      const ScaledViewSource source = {image->pixels, image->width, image->height, image->scale, gScrollX, gScrollY};
+      ComposeScaledView(source, area.left, area.top, w, h, static_cast<uint32_t*>(bits));
       DrawSelections(memory.Get(), true);
       BitBlt(dc, area.left, area.top, w, h, memory.Get(), area.left, area.top, SRCCOPY);
     }

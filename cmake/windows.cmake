@@ -33,6 +33,18 @@ if(MINGW)
   target_link_options(Picselle PRIVATE -municode ${PICSELLE_STATIC_LINK})
 endif()
 
+# Timing programs (bench/*_timing_win.cpp), run by hand under Wine; not tests.
+file(GLOB PICSELLE_WIN_TIMINGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_timing_win.cpp)
+foreach(src ${PICSELLE_WIN_TIMINGS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src} $<TARGET_OBJECTS:picselle_res>)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/res)
+  target_link_libraries(${name} PRIVATE picselle_win)
+  if(MINGW)
+    target_link_options(${name} PRIVATE ${PICSELLE_STATIC_LINK})
+  endif()
+endforeach()
+
 # --- tests under Wine -------------------------------------------------------
 set(PICSELLE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows tests")
 if(NOT EXISTS ${PICSELLE_GTEST_SOURCE_DIR}/CMakeLists.txt)

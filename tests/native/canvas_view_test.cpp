@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "canvas/mouse_geometry.h"
+#include "canvas/scaled_view.h"
 #include "canvas/zoom_scroll.h"
 
 namespace {
@@ -138,6 +140,51 @@ TEST(MouseGeometryTest, DraggedBandsAreCutButNotNormalised) {
   ExpectRect(DragBand(view, {50, 60, 50, 60}, 10, 500), 50, 60, 10, 199);
   ExpectRect(NormalizedRect({50, 60, 10, 20}), 10, 20, 50, 60);
   ExpectRect(NormalizedRect({10, 60, 50, 20}), 10, 20, 50, 60);
+}
+
+// A picture whose pixel (x, y) holds blue x, green y, red 7.
+std::vector<uint8_t> Numbered(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> pixels(ImageStride(width) * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = pixels.data() + ImageStride(width) * (height - 1 - y);
+    for (uint32_t x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<uint8_t>(x);
+      row[3 * x + 1] = static_cast<uint8_t>(y);
+      row[3 * x + 2] = 7;
+    }
+  }
+  return pixels;
+}
+
+TEST(ScaledViewTest, EveryWindowPixelShowsThePixelTheMouseMapsItTo) {
+  const uint32_t w = 37, h = 23;
+  const std::vector<uint8_t> pixels = Numbered(w, h);
+  for (double scale : {1.0, 0.1, 0.8, 1.25, 1.5625, 3.0, 10.0}) {
+    for (int32_t scroll : {0, 3}) {
+      const SelectionView view = {w, h, scale, scroll, 2 * scroll};
+      const ScaledViewSource source = {pixels.data(), w, h, scale, scroll, 2 * scroll};
+      // A box reaching past the picture on every side.
+      const int32_t left = -2, top = -1, boxWidth = 420, boxHeight = 260;
+      std::vector<uint32_t> out(boxWidth * boxHeight, 0xABCDEF);
+      ComposeScaledView(source, left, top, boxWidth, boxHeight, out.data());
+      int shown = 0;
+      for (int32_t j = 0; j < boxHeight; ++j) {
+        for (int32_t i = 0; i < boxWidth; ++i) {
+          const int32_t u = left + i, v = top + j;
+          const uint32_t got = out[j * boxWidth + i];
+          const bool on = u + scroll >= 0 && v + 2 * scroll >= 0 && PointOnPicture(view, u, v);
+          if (!on) {
+            ASSERT_EQ(got, 0xABCDEFu) << scale << " " << u << ", " << v;
+            continue;
+          }
+          const uint32_t x = WindowToImageX(view, u), y = WindowToImageY(view, v);
+          ASSERT_EQ(got, x | (y << 8) | (7u << 16)) << scale << " " << u << ", " << v;
+          ++shown;
+        }
+      }
+      if (scroll == 0) EXPECT_GT(shown, 0) << scale;
+    }
+  }
 }
 
 }  // namespace
