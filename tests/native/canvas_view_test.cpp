@@ -182,7 +182,9 @@ TEST(ScaledViewTest, EveryWindowPixelShowsThePixelTheMouseMapsItTo) {
           ++shown;
         }
       }
-      if (scroll == 0) EXPECT_GT(shown, 0) << scale;
+      if (scroll == 0) {
+        EXPECT_GT(shown, 0) << scale;
+      }
     }
   }
 }
