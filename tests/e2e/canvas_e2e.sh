@@ -84,9 +84,13 @@ xdotool key --window "$window" shift+i sleep 0.1 key --window "$window" shift+i 
   key --window "$window" shift+i sleep 0.3
 import -window root "$out/zoom-1.5625.png" 2>/dev/null && echo "screenshot: $out/zoom-1.5625.png"
 
-# The key's release reaches a window already gone: X complains, harmlessly.
-xdotool key --window "$window" alt+F4 2>/dev/null
-wait_for 20 program_gone || fail "Picselle did not end after Alt+F4"
+# Closed with the close box Wine draws on the frame (there is no window
+# manager): Alt+F4 would close the window before the Alt key's release
+# reaches it, and the persistent wineserver would keep Alt held down for
+# the programs started after this one.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH - 14)) $((Y + 12)) sleep 0.1 click 1
+wait_for 20 program_gone || fail "Picselle did not end after a click on its close box"
 wait "$pid"
 [ $status -eq 0 ] || { echo "the saved pictures do not match the page"; exit 1; }
 echo "six pictures saved in reading order, each equal to the page cut at its rectangle"
