@@ -603,4 +603,32 @@ TEST_F(CanvasTest, MiddleButtonDeletesWhateverItsState) {
   EXPECT_EQ(Rects().back(), (PixelRect{110, 10, 150, 50}));
 }
 
+HMENU gPopup = nullptr;
+HWND gPopupOwner = nullptr;
+WNDPROC gMainProc = nullptr;
+LRESULT CALLBACK RecordPopup(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITMENUPOPUP) {
+    gPopup = reinterpret_cast<HMENU>(wParam);
+    gPopupOwner = window;
+  }
+  return CallWindowProcW(gMainProc, window, message, wParam, lParam);
+}
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  EndMenu();
+}
+
+TEST_F(CanvasTest, RightClickShowsTheSelectionMenuOwnedByTheMainWindow) {
+  Start(300, 200, 1.0);
+  gMainProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(MainWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordPopup)));
+  // The right button's release becomes WM_CONTEXTMENU; the popup's own loop
+  // runs until the timer ends it.
+  SetTimer(nullptr, 0, 200, CloseMenu);
+  Send(WM_RBUTTONUP, 0, 50, 60);
+  SetWindowLongPtrW(MainWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gMainProc));
+  EXPECT_EQ(gPopup, GetSubMenu(MainMenu(), 1));
+  EXPECT_EQ(gPopupOwner, MainWindow());
+}
+
 }  // namespace
