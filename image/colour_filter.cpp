@@ -5,14 +5,15 @@
 //
 // A page is about 36 million pixels, so the per-byte work goes 16 bytes at a
 // time where the processor's vector unit allows it (SSE2 is part of every
-// x86-64 processor); the plain loops finish each row, and do all of it on
-// other processors.
+// x86-64 processor, SSSE3 of most: see byte_shuffle.h); the plain loops
+// finish each row, and do all of it on other processors.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "image/byte_shuffle.h"
 #include "image/image.h"
 #include "image/pixel_replacement.h"
 
@@ -50,53 +51,94 @@ inline void StoreBytes(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cas
 inline __m128i AbsoluteDifference(__m128i a, __m128i b) {
   return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
 }
-inline __m128i LoadWords(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
 
-// Adding up each pixel's three per-channel entries, 8 pixels (24 entries,
-// three registers) at a time, with every lane ending up holding its own
-// pixel's total. Lane k holds the pixel's first, second or third channel
-// by k mod 3, and so takes the total of the entries on its right, around it
-// or on its left.
-class PixelTotals {
- public:
-  PixelTotals() {
-    for (int part = 0; part < 3; ++part) {
-      uint16_t first[8], middle[8], last[8];
-      for (int lane = 0; lane < 8; ++lane) {
-        const int channel = (part * 8 + lane) % 3;
-        first[lane] = channel == 0 ? 0xFFFF : 0;
-        middle[lane] = channel == 1 ? 0xFFFF : 0;
-        last[lane] = channel == 2 ? 0xFFFF : 0;
-      }
-      first_[part] = LoadWords(first);
-      middle_[part] = LoadWords(middle);
-      last_[part] = LoadWords(last);
-    }
+#if defined(PICSELLE_SSSE3)
+// Decolourizes the row's pixels 16 at a time (48 bytes in, 48 out) and
+// returns how many it did; the caller does the rest.
+PICSELLE_SSSE3_FUNCTION uint32_t DecolourizeRow(const uint8_t* from, uint8_t* to, uint32_t width) {
+  // Four pixels into four lanes as blue, green, red, 0; from a load at byte
+  // 0, 12 or 24 of the 48, or the last four from a load at byte 32.
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i spreadLast = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  const __m128i weights = _mm_setr_epi8(11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0);
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128i hundredth = _mm_set1_epi16(5243);
+  // Sixteen greys out as 48 bytes, each grey three times.
+  const __m128i repeat0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m128i repeat1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m128i repeat2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  // 11 b + 59 g and 30 r fit in 16 bits, their sum t (at most 25500) too;
+  // t / 100 is ((t * 5243) >> 16) >> 3.
+#define PICSELLE_TOTALS(fourPixels) _mm_madd_epi16(_mm_maddubs_epi16(fourPixels, weights), ones)
+  uint32_t x = 0;
+  for (; x + 16 <= width; x += 16, from += 48, to += 48) {
+    const __m128i t0 = PICSELLE_TOTALS(_mm_shuffle_epi8(LoadBytes(from), spread));
+    const __m128i t1 = PICSELLE_TOTALS(_mm_shuffle_epi8(LoadBytes(from + 12), spread));
+    const __m128i t2 = PICSELLE_TOTALS(_mm_shuffle_epi8(LoadBytes(from + 24), spread));
+    const __m128i t3 = PICSELLE_TOTALS(_mm_shuffle_epi8(LoadBytes(from + 32), spreadLast));
+    const __m128i low = _mm_srli_epi16(_mm_mulhi_epu16(_mm_packs_epi32(t0, t1), hundredth), 3);
+    const __m128i high = _mm_srli_epi16(_mm_mulhi_epu16(_mm_packs_epi32(t2, t3), hundredth), 3);
+    const __m128i greys = _mm_packus_epi16(low, high);
+    StoreBytes(to, _mm_shuffle_epi8(greys, repeat0));
+    StoreBytes(to + 16, _mm_shuffle_epi8(greys, repeat1));
+    StoreBytes(to + 32, _mm_shuffle_epi8(greys, repeat2));
   }
+#undef PICSELLE_TOTALS
+  return x;
+}
 
-  // Totals of the 8 pixels whose entries start at q; two entries either
-  // side of the 24 must be readable. Entries and totals fit in 16 bits.
-  void Add(const uint16_t* q, __m128i totals[3]) const {
-    for (int part = 0; part < 3; ++part, q += 8) {
-      const __m128i left2 = LoadWords(q - 2), left1 = LoadWords(q - 1), here = LoadWords(q);
-      const __m128i right1 = LoadWords(q + 1), right2 = LoadWords(q + 2);
-      const __m128i onRight = _mm_add_epi16(_mm_add_epi16(here, right1), right2);
-      const __m128i around = _mm_add_epi16(_mm_add_epi16(left1, here), right1);
-      const __m128i onLeft = _mm_add_epi16(_mm_add_epi16(left2, left1), here);
-      totals[part] = _mm_or_si128(
-          _mm_or_si128(_mm_and_si128(onRight, first_[part]), _mm_and_si128(around, middle_[part])),
-          _mm_and_si128(onLeft, last_[part]));
-    }
+// Per channel byte at p, the smaller difference to the pixels on the right
+// and, in the next byte lane, the smaller one upwards.
+PICSELLE_SSSE3_FUNCTION inline void EdgeDifferences(const uint8_t* p, size_t stride, __m128i* across, __m128i* up) {
+  const __m128i here = LoadBytes(p);
+  *across = _mm_min_epu8(AbsoluteDifference(here, LoadBytes(p + 3)), AbsoluteDifference(here, LoadBytes(p + 6)));
+  *up = _mm_min_epu8(AbsoluteDifference(here, LoadBytes(p + stride)),
+                     AbsoluteDifference(here, LoadBytes(p + 2 * stride)));
+}
+
+// Four pixels' differences, spread into a lane each, added up (at most
+// 1530) and compared: all ones in the lane of a pixel that turns black.
+PICSELLE_SSSE3_FUNCTION inline __m128i EdgeGroup(__m128i across, __m128i up, __m128i spread, __m128i limit) {
+  const __m128i byteOnes = _mm_set1_epi8(1);
+  const __m128i wordOnes = _mm_set1_epi16(1);
+  const __m128i pairs = _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(across, spread), byteOnes),
+                                      _mm_maddubs_epi16(_mm_shuffle_epi8(up, spread), byteOnes));
+  return _mm_cmpgt_epi32(_mm_madd_epi16(pairs, wordOnes), limit);
+}
+
+// The edge map of a row's first pixels, 16 at a time, while every load
+// stays within the rows; returns how many it did.
+PICSELLE_SSSE3_FUNCTION uint32_t EdgeMapRow(const uint8_t* from, uint8_t* to, size_t stride, uint32_t width,
+                                            uint8_t threshold) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i spreadLast = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  const __m128i limit = _mm_set1_epi32(threshold);
+  const __m128i allOnes = _mm_set1_epi8(-1);
+  const __m128i repeat0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m128i repeat1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m128i repeat2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  uint32_t x = 0;
+  // The loads end 54 bytes on.
+  for (; x + 18 <= width; x += 16, from += 48, to += 48) {
+    __m128i across0, across1, across2, up0, up1, up2;
+    EdgeDifferences(from, stride, &across0, &up0);
+    EdgeDifferences(from + 16, stride, &across1, &up1);
+    EdgeDifferences(from + 32, stride, &across2, &up2);
+    // Pixels 4 ... 7 start at byte 12, 8 ... 11 at byte 24.
+    const __m128i black0 = EdgeGroup(across0, up0, spread, limit);
+    const __m128i black1 =
+        EdgeGroup(_mm_alignr_epi8(across1, across0, 12), _mm_alignr_epi8(up1, up0, 12), spread, limit);
+    const __m128i black2 =
+        EdgeGroup(_mm_alignr_epi8(across2, across1, 8), _mm_alignr_epi8(up2, up1, 8), spread, limit);
+    const __m128i black3 = EdgeGroup(across2, up2, spreadLast, limit);
+    const __m128i white = _mm_xor_si128(
+        _mm_packs_epi16(_mm_packs_epi32(black0, black1), _mm_packs_epi32(black2, black3)), allOnes);
+    StoreBytes(to, _mm_shuffle_epi8(white, repeat0));
+    StoreBytes(to + 16, _mm_shuffle_epi8(white, repeat1));
+    StoreBytes(to + 32, _mm_shuffle_epi8(white, repeat2));
   }
-
- private:
-  __m128i first_[3], middle_[3], last_[3];
-};
-
-// Stores 24 bytes packed from three registers of 16-bit values up to 255.
-inline void StorePacked(uint8_t* to, const __m128i values[3]) {
-  StoreBytes(to, _mm_packus_epi16(values[0], values[1]));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm_packus_epi16(values[2], values[2]));
+  return x;
 }
 #endif
 
@@ -124,50 +166,17 @@ void CImage::Decolourize() {
   // change them for all the compiler knows, and it would read them again.
   const uint32_t w = width;
   const size_t stride = ImageStride(w);
-#if defined(PICSELLE_VECTOR)
-  // Per row, every channel value times its weight (at most 59 * 255, so 16
-  // bits hold it, and a pixel's total of at most 25500 too), then the
-  // totals 8 pixels at a time; t / 100 is ((t * 5243) >> 16) >> 3.
-  const size_t rowBytes = size_t{w} * 3;
-  std::unique_ptr<uint16_t[]> weightedRow(new (std::nothrow) uint16_t[rowBytes + 4]());
-  if (!weightedRow) {
-    FreePixels(block);
-    return;
-  }
-  uint16_t* const weighted = weightedRow.get() + 2;
-  const uint16_t weightOf[3] = {11, 59, 30};
-  __m128i weights[6];  // 48 bytes are 16 whole pixels
-  for (int half = 0; half < 6; ++half) {
-    uint16_t lanes[8];
-    for (int lane = 0; lane < 8; ++lane) lanes[lane] = weightOf[(half * 8 + lane) % 3];
-    weights[half] = LoadWords(lanes);
-  }
-  const PixelTotals totals;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i hundredth = _mm_set1_epi16(5243);
+#if defined(PICSELLE_SSSE3)
+  const bool shuffles = HasByteShuffle();
 #endif
   for (uint32_t row = 0; row < height; ++row) {
     const uint8_t* from = pixels + row * stride;
     uint8_t* to = block + row * stride;
     uint32_t x = 0;
-#if defined(PICSELLE_VECTOR)
-    size_t k = 0;
-    for (; k + 48 <= rowBytes; k += 48) {
-      for (int third = 0; third < 3; ++third) {
-        const __m128i bytes = LoadBytes(from + k + 16 * third);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(weighted + k + 16 * third),
-                         _mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero), weights[2 * third]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(weighted + k + 16 * third + 8),
-                         _mm_mullo_epi16(_mm_unpackhi_epi8(bytes, zero), weights[2 * third + 1]));
-      }
-    }
-    for (; k < rowBytes; ++k) weighted[k] = static_cast<uint16_t>(weightOf[k % 3] * from[k]);
-    for (; x + 8 <= w; x += 8, from += 24, to += 24) {
-      __m128i greys[3];
-      totals.Add(weighted + 3 * size_t{x}, greys);
-      for (__m128i& g : greys) g = _mm_srli_epi16(_mm_mulhi_epu16(g, hundredth), 3);
-      StorePacked(to, greys);
-    }
+#if defined(PICSELLE_SSSE3)
+    if (shuffles) x = DecolourizeRow(from, to, w);
+    from += size_t{x} * 3;
+    to += size_t{x} * 3;
 #endif
     // Four pixels are three whole words in and three out (the byte order
     // of the words is that of little-endian processors).
@@ -306,24 +315,27 @@ void CImage::EdgeMap(uint8_t threshold) {
   const uint32_t innerWidth = width - 2;
   const size_t innerBytes = size_t{innerWidth} * 3;
   // Per channel of a row, the smaller difference to the right plus the
-  // smaller one upwards; a pixel then adds up its three. Two spare entries
-  // either side let the pixel totals read past the row's ends.
-  std::unique_ptr<uint16_t[]> channelSums(new (std::nothrow) uint16_t[innerBytes + 4]());
+  // smaller one upwards; a pixel then adds up its three.
+  std::unique_ptr<uint16_t[]> channelSums(new (std::nothrow) uint16_t[innerBytes]);
   if (!channelSums) {
     FreePixels(block);
     return;
   }
-  uint16_t* sums = channelSums.get() + 2;
+  uint16_t* sums = channelSums.get();
 #if defined(PICSELLE_VECTOR)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i limit = _mm_set1_epi16(threshold);
-  const __m128i white = _mm_set1_epi16(255);
-  const PixelTotals totals;
+#endif
+#if defined(PICSELLE_SSSE3)
+  const bool shuffles = HasByteShuffle();
 #endif
   for (uint32_t row = 0; row + 2 < height; ++row) {
     const uint8_t* from = pixels + row * stride;
     uint8_t* to = block + row * stride;
-    size_t k = 0;
+    uint32_t done = 0;
+#if defined(PICSELLE_SSSE3)
+    if (shuffles) done = EdgeMapRow(from, to, stride, width, threshold);
+#endif
+    size_t k = size_t{done} * 3;
 #if defined(PICSELLE_VECTOR)
     for (; k + 16 <= innerBytes; k += 16) {
       const __m128i p = LoadBytes(from + k);
@@ -342,17 +354,8 @@ void CImage::EdgeMap(uint8_t threshold) {
       sums[k] = static_cast<uint16_t>(Smaller(Difference(p, from[k + 3]), Difference(p, from[k + 6])) +
                                       Smaller(Difference(p, from[k + stride]), Difference(p, from[k + 2 * stride])));
     }
-    uint32_t x = 0;
-#if defined(PICSELLE_VECTOR)
-    for (; x + 8 <= innerWidth; x += 8) {
-      __m128i colours[3];
-      totals.Add(sums + 3 * size_t{x}, colours);
-      for (__m128i& c : colours) c = _mm_andnot_si128(_mm_cmpgt_epi16(c, limit), white);
-      StorePacked(to + 3 * x, colours);
-    }
-#endif
     // Every 4-byte write stays in the row: the last two pixels follow.
-    for (; x < innerWidth; ++x) {
+    for (uint32_t x = done; x < innerWidth; ++x) {
       const uint32_t sum = uint32_t{sums[3 * x]} + sums[3 * x + 1] + sums[3 * x + 2];
       PutWideGrey(to + 3 * x, sum > threshold ? 0 : 255);
     }

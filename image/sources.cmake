@@ -21,3 +21,5 @@ list(APPEND PICSELLE_CORE_SOURCES
   image/dialog_values.cpp)
 list(APPEND PICSELLE_WIN_SOURCES
   image/image_dialogs_win.cpp)
+list(APPEND PICSELLE_CORE_SOURCES
+  image/byte_shuffle.cpp)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "image/byte_shuffle.h"
 #include "image/image.h"
 #include "image/pixel_replacement.h"
 
@@ -112,6 +113,37 @@ void WalkPixels(uint8_t* block, uint32_t newWidth, uint32_t newHeight, const uin
   }
 }
 
+#if defined(PICSELLE_SSSE3)
+// Mirrors the first pixels of a row, 16 at a time: the 48 new bytes are
+// gathered from the three source registers holding their pixels, in
+// reverse pixel order (-1 picks a zero, for lanes another register fills).
+// Returns how many pixels it did.
+PICSELLE_SSSE3_FUNCTION uint32_t FlipRow(const uint8_t* row, uint8_t* to, uint32_t width) {
+  const __m128i out0From1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 14);
+  const __m128i out0From2 = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1);
+  const __m128i out1From0 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 15, -1);
+  const __m128i out1From1 = _mm_setr_epi8(15, -1, 11, 12, 13, 8, 9, 10, 5, 6, 7, 2, 3, 4, -1, 0);
+  const __m128i out1From2 = _mm_setr_epi8(-1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i out2From0 = _mm_setr_epi8(-1, 12, 13, 14, 9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2);
+  const __m128i out2From1 = _mm_setr_epi8(1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  uint32_t x = 0;
+  for (; x + 16 <= width; x += 16, to += 48) {
+    const uint8_t* from = row + (size_t{width} - 16 - x) * 3;
+    const __m128i in0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i in1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i in2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i out0 = _mm_or_si128(_mm_shuffle_epi8(in1, out0From1), _mm_shuffle_epi8(in2, out0From2));
+    const __m128i out1 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(in0, out1From0), _mm_shuffle_epi8(in1, out1From1)),
+                                      _mm_shuffle_epi8(in2, out1From2));
+    const __m128i out2 = _mm_or_si128(_mm_shuffle_epi8(in0, out2From0), _mm_shuffle_epi8(in1, out2From1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), out0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), out1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), out2);
+  }
+  return x;
+}
+#endif
+
 // Narrows [*first, *last) to the positions 0 ... n - 1 where holds(i) is
 // true, for a test that changes its answer at most once along the way
 // (true then false, or false then true). Finds the change by halving.
@@ -195,10 +227,17 @@ void CImage::FlipHorizontal() {
   // change them for all the compiler knows, and it would read them again.
   const uint32_t w = width;
   const size_t stride = ImageStride(w);
+#if defined(PICSELLE_SSSE3)
+  const bool shuffles = HasByteShuffle();
+#endif
   for (uint32_t row = 0; row < height; ++row) {
     const uint8_t* rowStart = pixels + row * stride;
     uint8_t* to = block + row * stride;
     uint32_t x = 0;
+#if defined(PICSELLE_SSSE3)
+    if (shuffles) x = FlipRow(rowStart, to, w);
+    to += size_t{x} * 3;
+#endif
     // Four pixels are three whole words, taken from the far end of the row
     // and put down in the opposite order (the byte order of the words is
     // that of little-endian processors).
@@ -330,6 +369,7 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
 
   // The runs are copied strip by strip (see kRotateStrip).
   const uint8_t* const end = pixels + stride * ptrdiff_t{height};
+  const bool padded = stride > ptrdiff_t{width} * 3;
   for (uint32_t strip = 0; strip < newWidth; strip += kRotateStrip) {
     const uint32_t stripEnd = newWidth - strip < kRotateStrip ? newWidth : strip + kRotateStrip;
     for (uint32_t j = 0; j < newHeight; ++j) {
@@ -338,19 +378,26 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
       if (first >= last) continue;
       const double rowS = ys[j];
       const double rowC = yc[j];
+      // Inside the run both sums lie in 0 ... n - 1 once truncated, so
+      // truncating them straight to the offset's width gives the same
+      // numbers as through 32 bits.
       auto source = [&](uint32_t i) {
-        return pixels + static_cast<ptrdiff_t>(static_cast<int32_t>(rowC - xs[i])) * stride +
-               static_cast<ptrdiff_t>(static_cast<int32_t>(xc[i] + rowS)) * 3;
+        return pixels + static_cast<ptrdiff_t>(rowC - xs[i]) * stride + static_cast<ptrdiff_t>(xc[i] + rowS) * 3;
       };
       uint8_t* out = block + j * newStride + size_t{first} * 3;
       // Whole words while the spilled byte lands on a run pixel written
-      // after this one and the source has a fourth byte to read.
+      // after this one and the source has a fourth byte to read: with row
+      // padding every pixel has one after it, without it all but the last.
       const uint32_t wideEnd = std::min(stripEnd, runLast[j] - 1);
       uint32_t i = first;
-      for (; i < wideEnd; ++i, out += 3) {
-        const uint8_t* from = source(i);
-        if (end - from < 4) break;
-        CopyWidePixel(out, from);
+      if (padded) {
+        for (; i < wideEnd; ++i, out += 3) CopyWidePixel(out, source(i));
+      } else {
+        for (; i < wideEnd; ++i, out += 3) {
+          const uint8_t* from = source(i);
+          if (end - from < 4) break;
+          CopyWidePixel(out, from);
+        }
       }
       for (; i < last; ++i, out += 3) CopyPixel(out, source(i));
     }

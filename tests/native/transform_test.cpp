@@ -328,7 +328,7 @@ TEST(Resize, ToNoWidthOrHeightKeepsThePictureAndTakesTheSnapshot) {
 }
 
 TEST(Flip, MirrorsEveryPixelAndLeavesThinPicturesAlone) {
-  const uint32_t sizes[][2] = {{5, 3}, {4, 4}, {1, 6}, {7, 1}, {130, 2}};
+  const uint32_t sizes[][2] = {{5, 3}, {4, 4}, {1, 6}, {7, 1}, {130, 2}, {16, 2}, {37, 3}};
   for (const auto& size : sizes) {
     const uint32_t w = size[0], h = size[1];
     CImage source;
