@@ -57,6 +57,18 @@ void OnDropFiles(HDROP drop) {
   if (length > 0) OpenImage(path.c_str());
 }
 
+// The canvas never takes the focus: the keys and wheel turns that reach the
+// main window are the canvas's scrolling. The canvas hands an unused wheel
+// turn back to its parent, which must not send it round again.
+void ForwardToCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
+  static bool forwarding = false;
+  HWND canvas = CanvasWindow();
+  if (canvas == nullptr || forwarding) return;
+  forwarding = true;
+  SendMessageW(canvas, message, wParam, lParam);
+  forwarding = false;
+}
+
 void OnTrayIcon(LPARAM mouseMessage) {
   if (mouseMessage == WM_LBUTTONUP || mouseMessage == WM_RBUTTONUP) ShowTrayIcon(false);
 }
@@ -87,6 +99,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      break;
+    case WM_KEYDOWN:
+    case WM_MOUSEWHEEL:
+      ForwardToCanvas(message, wParam, lParam);
       break;
     case WM_HOTKEY:
       if (wParam == ID_HOT_KEY && GetForegroundWindow() != window) ShowTrayIcon(false);

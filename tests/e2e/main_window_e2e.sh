@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts Picselle.exe under Wine, waits for its main window titled
-# "Picselle", takes a screenshot, closes the window with Alt+F4 and expects
-# the program to end cleanly.
+# "Picselle", takes a screenshot, closes the window with its close box and
+# expects the program to end cleanly.
 # Usage: main_window_e2e.sh Picselle.exe wine-run.sh
 exe=$1
 run=$2
@@ -32,10 +32,13 @@ fi
 echo "window $window: $(xdotool getwindowname "$window")"
 import -window root "$out/main_window.png" 2>/dev/null && echo "screenshot: $out/main_window.png"
 
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool key --window "$window" alt+F4
+# The close box Wine draws on the frame (there is no window manager). Alt+F4
+# would close the window before the Alt key's release reaches it, and the
+# persistent wineserver would keep Alt held down for the next program.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH - 14)) $((Y + 12)) sleep 0.1 click 1
 if ! wait_for 20 program_gone; then
-  echo "Picselle did not end after Alt+F4"
+  echo "Picselle did not end after a click on its close box"
   kill "$pid" 2>/dev/null
   exit 1
 fi

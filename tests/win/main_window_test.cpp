@@ -302,6 +302,18 @@ TEST_F(MainWindowTest, MenuHelpAndReady) {
   EXPECT_EQ(StatusText(0), L"Increase the scale at which the image is displayed.");
 }
 
+TEST_F(MainWindowTest, KeysAndWheelReachingTheMainWindowScrollTheCanvas) {
+  const std::wstring page = CopyFixture(L"gradient.jpg", folder_ + L"\\wheel.jpg");
+  Start(page.c_str());
+  CurrentImage()->scale = 40.0;  // 2560 x 1280 window pixels: both bars in use
+  LayoutCanvas();
+  ASSERT_EQ(CanvasScrollY(), 0);
+  SendMessageW(MainWindow(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(CanvasScrollY(), 120);
+  SendMessageW(MainWindow(), WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_GT(CanvasScrollX(), 0);
+}
+
 TEST_F(MainWindowTest, MinimizeToTrayCommandHidesTheWindowAndIsStored) {
   Start();
   OnCommand(IDM_MIN_TO_TRAY, 0);  // Ctrl+Y (see the accelerator table)
