@@ -88,9 +88,13 @@ LRESULT CALLBACK CanvasWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       case WM_KEYDOWN:
       case WM_HSCROLL:
       case WM_VSCROLL:
-      case WM_MOUSEWHEEL:
         ScrollCanvas(message, wParam);
         break;
+      case WM_MOUSEWHEEL:
+        // Handled here: the default handling would hand the turn on to the
+        // main window, which passes wheel turns to the canvas.
+        ScrollCanvas(message, wParam);
+        return 0;
       case WM_MOUSEMOVE:
         OnCanvasMouseMove(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         break;
