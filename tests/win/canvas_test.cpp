@@ -34,15 +34,6 @@ namespace {
 
 int AnswerBox(HWND, const wchar_t*, const wchar_t*, UINT) { return IDOK; }
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 int gErases = 0;
 WNDPROC gCanvasProc = nullptr;
 LRESULT CALLBACK CountErases(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -59,28 +50,14 @@ class CanvasTest : public testing::Test {
     SetMessageBoxHook(AnswerBox);
   }
   void TearDown() override {
-    if (MainWindow() != nullptr) {
-      DestroyWindow(MainWindow());
-      Pump();
-      SetMainWindow(nullptr);
-      SetCanvasWindow(nullptr);
-      SetToolbarWindow(nullptr);
-      SetStatusBarWindow(nullptr);
-      delete CurrentImage();
-      SetCurrentImage(nullptr);
-      DeleteAllSelections();
-    }
+    if (MainWindow() != nullptr) CloseProgramWindow();
     SetMessageBoxHook(nullptr);
   }
 
   // The program's main window with a width x height page at scale, the
   // canvas's client area clientWidth x clientHeight without scroll bars.
   void Start(uint32_t width, uint32_t height, double scale = 1.0, int clientWidth = 600, int clientHeight = 400) {
-    SetCurrentImage(new CImage);
-    ReadSelectionSettings();
-    ASSERT_NE(CreateMainWindow(), nullptr);
-    StartMainWindow(L"", SW_SHOWNORMAL);
-    Pump();
+    ASSERT_TRUE(StartProgramWindow());
     canvas_ = CanvasWindow();
     SetClientSize(clientWidth, clientHeight);
     CImage* image = CurrentImage();

@@ -29,15 +29,6 @@ namespace {
 constexpr uint32_t kWidth = 400;
 constexpr uint32_t kHeight = 300;
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 bool MenuEnabled(UINT command) { return !(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_GRAYED); }
 
 std::wstring ReadKey(const wchar_t* key) {
@@ -204,26 +195,14 @@ class ImageMenuTest : public testing::Test {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
-    SetCurrentImage(new CImage);
-    ReadSelectionSettings();
-    ASSERT_NE(CreateMainWindow(), nullptr);
-    StartMainWindow(L"", SW_SHOWNORMAL);
-    Pump();
+    ASSERT_TRUE(StartProgramWindow());
     FillPicture(*CurrentImage(), kWidth, kHeight);
     UpdateImageState(false);
     CopyPicture(*CurrentImage(), original_);
     Pump();
   }
   void TearDown() override {
-    DestroyWindow(MainWindow());
-    Pump();
-    SetMainWindow(nullptr);
-    SetCanvasWindow(nullptr);
-    SetToolbarWindow(nullptr);
-    SetStatusBarWindow(nullptr);
-    delete CurrentImage();
-    SetCurrentImage(nullptr);
-    DeleteAllSelections();
+    CloseProgramWindow();
     SetMessageBoxHook(nullptr);
   }
 

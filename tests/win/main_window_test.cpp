@@ -32,15 +32,6 @@ int RecordBox(HWND, const wchar_t* text, const wchar_t*, UINT) {
   return IDOK;
 }
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 std::wstring Title() {
   wchar_t title[512] = L"";
   GetWindowTextW(MainWindow(), title, 512);
@@ -87,23 +78,9 @@ class MainWindowTest : public testing::Test {
 
   // Start-up from the current image on, as the program does it.
   void Start(const wchar_t* commandLine = L"", int show = SW_SHOWNORMAL) {
-    SetCurrentImage(new CImage);
-    ReadSelectionSettings();
-    ASSERT_NE(CreateMainWindow(), nullptr);
-    StartMainWindow(commandLine, show);
-    Pump();
+    ASSERT_TRUE(StartProgramWindow(commandLine, show));
   }
-  void Close() {
-    DestroyWindow(MainWindow());
-    Pump();
-    SetMainWindow(nullptr);
-    SetCanvasWindow(nullptr);
-    SetToolbarWindow(nullptr);
-    SetStatusBarWindow(nullptr);
-    delete CurrentImage();
-    SetCurrentImage(nullptr);
-    DeleteAllSelections();
-  }
+  void Close() { CloseProgramWindow(); }
 
   std::wstring folder_;
 };

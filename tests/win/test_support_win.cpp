@@ -4,6 +4,12 @@
 
 #include <windows.h>
 
+#include "app/shell_state_win.h"
+#include "app/startup_win.h"
+#include "canvas/canvas_win.h"
+#include "image/image.h"
+#include "selection/selection_win.h"
+
 namespace {
 
 // Turns a path of the build machine into one Windows can open: under Wine a
@@ -36,4 +42,34 @@ std::wstring ScratchFolder(const wchar_t* name) {
   std::wstring folder = std::wstring(temp) + L"picselle-" + name;
   CreateDirectoryW(folder.c_str(), nullptr);
   return folder;
+}
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+bool StartProgramWindow(const wchar_t* commandLine, int showCommand) {
+  SetCurrentImage(new CImage);
+  ReadSelectionSettings();
+  if (CreateMainWindow() == nullptr) return false;
+  StartMainWindow(commandLine, showCommand);
+  Pump();
+  return true;
+}
+
+void CloseProgramWindow() {
+  DestroyWindow(MainWindow());
+  Pump();
+  SetMainWindow(nullptr);
+  SetCanvasWindow(nullptr);
+  SetToolbarWindow(nullptr);
+  SetStatusBarWindow(nullptr);
+  delete CurrentImage();
+  SetCurrentImage(nullptr);
+  DeleteAllSelections();
 }

@@ -9,3 +9,12 @@ std::wstring FixturePath(const wchar_t* name);
 std::wstring TestOutputPath(const wchar_t* name);
 // A folder of the test's own under the temporary folder (created if absent).
 std::wstring ScratchFolder(const wchar_t* name);
+
+// Dispatches the thread's pending messages; a quit message is dropped.
+void Pump();
+// Starts the program in-process as its start-up does from the current image
+// on: an empty current image, the selection settings, the main window
+// created and shown with commandLine. Returns false when no window was made.
+bool StartProgramWindow(const wchar_t* commandLine = L"", int showCommand = 1);
+// Closes the main window as the program does, then frees what start-up made.
+void CloseProgramWindow();
