@@ -13,40 +13,14 @@
 #include <vector>
 
 #include "image/bmp_file.h"
+#include "bench/bench_page.h"
 #include "image/image.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 5100;
-constexpr uint32_t kHeight = 7000;
-
-CImage& Page() {
-  static CImage* page = [] {
-    auto* image = new CImage;
-    image->SetPixels(kWidth, kHeight, nullptr);
-    const size_t size = size_t{ImageStride(kWidth)} * kHeight;
-    for (size_t i = 0; i < size; ++i) image->pixels[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
-    return image;
-  }();
-  return *page;
-}
-
-size_t PageBytes() { return size_t{ImageStride(kWidth)} * kHeight; }
-
 std::string ScratchFile() {
   const char* dir = std::getenv("TMPDIR");
   return std::string(dir != nullptr ? dir : "/tmp") + "/picselle-bench.bmp";
-}
-
-void BM_MemcpyPage(benchmark::State& state) {
-  CImage& page = Page();
-  std::vector<uint8_t> copy(PageBytes());
-  for (auto _ : state) {
-    std::memcpy(copy.data(), page.pixels, PageBytes());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * PageBytes());
 }
 
 void BM_SaveUndoThenUndo(benchmark::State& state) {

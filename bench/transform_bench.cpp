@@ -11,35 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_page.h"
 #include "image/image.h"
 
 namespace {
-
-constexpr uint32_t kWidth = 5100;
-constexpr uint32_t kHeight = 7000;
-
-size_t PageBytes() { return size_t{ImageStride(kWidth)} * kHeight; }
-
-CImage& Page() {
-  static CImage* page = [] {
-    auto* image = new CImage;
-    image->SetPixels(kWidth, kHeight, nullptr);
-    for (size_t i = 0; i < PageBytes(); ++i) image->pixels[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
-    return image;
-  }();
-  return *page;
-}
-
-void BM_MemcpyPage(benchmark::State& state) {
-  CImage& page = Page();
-  std::vector<uint8_t> copy(PageBytes());
-  for (auto _ : state) {
-    std::memcpy(copy.data(), page.pixels, PageBytes());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * PageBytes());
-}
 
 template <typename Apply>
 void RunThenUndo(benchmark::State& state, Apply apply) {
