@@ -140,6 +140,46 @@ PICSELLE_SSSE3_FUNCTION uint32_t EdgeMapRow(const uint8_t* from, uint8_t* to, si
   }
   return x;
 }
+
+// The same for a threshold below 255, with fewer steps: the six smaller
+// differences of a pixel are added with saturation at 255, which keeps a
+// sum at or below the threshold exact and one above it above it. Each sum
+// lands in the byte lane of its pixel's first channel.
+PICSELLE_SSSE3_FUNCTION uint32_t EdgeMapRowBelow255(const uint8_t* from, uint8_t* to, size_t stride, uint32_t width,
+                                                   uint8_t threshold) {
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold));
+  const __m128i zero = _mm_setzero_si128();
+  // The white-or-black byte of each pixel's first channel, three times;
+  // the second and third sets start from registers aligned one and two
+  // bytes before their first whole pixel.
+  const __m128i repeat0 = _mm_setr_epi8(0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15);
+  const __m128i repeat1 = _mm_setr_epi8(0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15);
+  const __m128i repeat2 = _mm_setr_epi8(0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15);
+  uint32_t x = 0;
+  // The loads end 54 bytes on.
+  for (; x + 18 <= width; x += 16, from += 48, to += 48) {
+    __m128i across0, across1, across2, up0, up1, up2;
+    EdgeDifferences(from, stride, &across0, &up0);
+    EdgeDifferences(from + 16, stride, &across1, &up1);
+    EdgeDifferences(from + 32, stride, &across2, &up2);
+    const __m128i s0 = _mm_adds_epu8(across0, up0);
+    const __m128i s1 = _mm_adds_epu8(across1, up1);
+    const __m128i s2 = _mm_adds_epu8(across2, up2);
+    const __m128i sum0 =
+        _mm_adds_epu8(s0, _mm_adds_epu8(_mm_alignr_epi8(s1, s0, 1), _mm_alignr_epi8(s1, s0, 2)));
+    const __m128i sum1 =
+        _mm_adds_epu8(s1, _mm_adds_epu8(_mm_alignr_epi8(s2, s1, 1), _mm_alignr_epi8(s2, s1, 2)));
+    const __m128i sum2 = _mm_adds_epu8(s2, _mm_adds_epu8(_mm_srli_si128(s2, 1), _mm_srli_si128(s2, 2)));
+    // All ones where the sum is at most the threshold: white.
+    const __m128i white0 = _mm_cmpeq_epi8(_mm_subs_epu8(sum0, limit), zero);
+    const __m128i white1 = _mm_cmpeq_epi8(_mm_subs_epu8(sum1, limit), zero);
+    const __m128i white2 = _mm_cmpeq_epi8(_mm_subs_epu8(sum2, limit), zero);
+    StoreBytes(to, _mm_shuffle_epi8(white0, repeat0));
+    StoreBytes(to + 16, _mm_shuffle_epi8(_mm_alignr_epi8(white1, white0, 15), repeat1));
+    StoreBytes(to + 32, _mm_shuffle_epi8(_mm_alignr_epi8(white2, white1, 14), repeat2));
+  }
+  return x;
+}
 #endif
 
 }  // namespace
@@ -333,7 +373,10 @@ void CImage::EdgeMap(uint8_t threshold) {
     uint8_t* to = block + row * stride;
     uint32_t done = 0;
 #if defined(PICSELLE_SSSE3)
-    if (shuffles) done = EdgeMapRow(from, to, stride, width, threshold);
+    if (shuffles) {
+      done = threshold < 255 ? EdgeMapRowBelow255(from, to, stride, width, threshold)
+                             : EdgeMapRow(from, to, stride, width, threshold);
+    }
 #endif
     size_t k = size_t{done} * 3;
 #if defined(PICSELLE_VECTOR)

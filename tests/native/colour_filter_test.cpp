@@ -252,6 +252,8 @@ TEST(ColourFilters, WidePicturesFollowThePerPixelRules) {
       {"EdgeMap 255", [](CImage& i) { i.EdgeMap(255); }, edge(255)},
       {"EdgeMap 0", [](CImage& i) { i.EdgeMap(0); }, edge(0)},
       {"EdgeMap 20", [](CImage& i) { i.EdgeMap(20); }, edge(20)},
+      {"EdgeMap 254", [](CImage& i) { i.EdgeMap(254); }, edge(254)},
+      {"EdgeMap 1", [](CImage& i) { i.EdgeMap(1); }, edge(1)},
   };
   std::mt19937 random(7);
   for (const uint32_t width : {37u, 16u, 21u, 5u, 10u, 26u, 4u}) {
