@@ -34,6 +34,12 @@ inline void Prefetch(const uint8_t* p) {
 #endif
 }
 
+// The address a hint may point to, offset bytes from p, possibly outside
+// the buffer (a prefetch never faults), computed without pointer overflow.
+inline const uint8_t* Beside(const uint8_t* p, ptrdiff_t offset) {
+  return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(offset));
+}
+
 inline uint32_t LoadWord(const uint8_t* p) {
   uint32_t word;
   std::memcpy(&word, p, 4);
@@ -370,6 +376,13 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
   // The runs are copied strip by strip (see kRotateStrip).
   const uint8_t* const end = pixels + stride * ptrdiff_t{height};
   const bool padded = stride > ptrdiff_t{width} * 3;
+  // From one new row to the next, the spot where the new row crosses a
+  // source row moves along that row by 1 / s pixels: every ten rows or so
+  // it enters a new cache line, one of about a hundred a new row needs
+  // from memory, each on its own page where the processor's own fetching
+  // ahead does not see it. The line after each pixel read, on its side,
+  // is asked for ahead.
+  const ptrdiff_t lineAhead = s >= 0 ? 64 : -64;
   for (uint32_t strip = 0; strip < newWidth; strip += kRotateStrip) {
     const uint32_t stripEnd = newWidth - strip < kRotateStrip ? newWidth : strip + kRotateStrip;
     for (uint32_t j = 0; j < newHeight; ++j) {
@@ -391,11 +404,16 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
       const uint32_t wideEnd = std::min(stripEnd, runLast[j] - 1);
       uint32_t i = first;
       if (padded) {
-        for (; i < wideEnd; ++i, out += 3) CopyWidePixel(out, source(i));
+        for (; i < wideEnd; ++i, out += 3) {
+          const uint8_t* from = source(i);
+          Prefetch(Beside(from, lineAhead));
+          CopyWidePixel(out, from);
+        }
       } else {
         for (; i < wideEnd; ++i, out += 3) {
           const uint8_t* from = source(i);
           if (end - from < 4) break;
+          Prefetch(Beside(from, lineAhead));
           CopyWidePixel(out, from);
         }
       }
