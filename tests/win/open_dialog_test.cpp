@@ -331,31 +331,8 @@ void ExpectRect(const RECT& actual, const RECT& expected, const char* what) {
 
 // A picture of the dialog, frame included, into the test-output folder.
 void SaveDialogShot(HWND dialog, const wchar_t* name) {
-  RECT rect = {};
-  GetWindowRect(dialog, &rect);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  CImage shot;
-  if (!shot.SetPixels(width, height, nullptr)) return;
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  GdiFlush();
-  HDC windowDc = GetWindowDC(dialog);
-  HDC memory = CreateCompatibleDC(windowDc);
-  HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  GetDIBits(memory, bitmap, 0, height, shot.pixels, &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(dialog, windowDc);
-  shot.SaveBmp(TestOutputPath(name).c_str(), {0, 0, width, height});
+  SaveWindowShot(dialog, name);
 }
 
 class OpenDialogTest : public OpenImageFileTest {

@@ -73,3 +73,30 @@ void CloseProgramWindow() {
   SetCurrentImage(nullptr);
   DeleteAllSelections();
 }
+
+void SaveWindowShot(HWND window, const wchar_t* name) {
+  RECT rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (window != nullptr) GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  CImage shot;
+  if (!shot.SetPixels(width, height, nullptr)) return;
+  GdiFlush();
+  HDC source = window != nullptr ? GetWindowDC(window) : GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  GetDIBits(memory, bitmap, 0, height, shot.pixels, &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+  shot.SaveBmp(TestOutputPath(name).c_str(), {0, 0, width, height});
+}

@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct HWND__;
+
 // A file of tests/fixtures in the source tree.
 std::wstring FixturePath(const wchar_t* name);
 // A file in the build tree's test-output folder, read by later checks.
@@ -18,3 +20,7 @@ void Pump();
 bool StartProgramWindow(const wchar_t* commandLine = L"", int showCommand = 1);
 // Closes the main window as the program does, then frees what start-up made.
 void CloseProgramWindow();
+
+// Copies what the window shows, frame included (null: the whole screen),
+// into a 24-bit BMP of that name in the test-output folder, for the eye.
+void SaveWindowShot(HWND__* window, const wchar_t* name);
