@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/native/allocation_gate.h"
+
 #include <cstring>
 #include <vector>
 
@@ -23,17 +25,6 @@ std::vector<uint8_t> Copy(const uint8_t* bytes, uint32_t width, uint32_t height)
   return std::vector<uint8_t>(bytes, bytes + ImageStride(width) * height);
 }
 
-// Allocation gates the tests install.
-int gAllowedAllocations = 0;
-bool AllowCounted(uint32_t) { return gAllowedAllocations-- > 0; }
-
-struct GateGuard {
-  explicit GateGuard(int allowed) {
-    gAllowedAllocations = allowed;
-    SetPixelAllocationGate(AllowCounted);
-  }
-  ~GateGuard() { SetPixelAllocationGate(nullptr); }
-};
 
 TEST(ImageStride, RoundsRowsUpToFourBytes) {
   const uint32_t cases[][2] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {10, 32}, {0, 0}};

@@ -3,6 +3,8 @@
 // leaves the old one in place.
 #include <gtest/gtest.h>
 
+#include "tests/native/allocation_gate.h"
+
 #include <functional>
 #include <vector>
 
@@ -38,16 +40,6 @@ const std::vector<Operation>& Operations() {
   return operations;
 }
 
-int gAllowedAllocations = 0;
-bool AllowCounted(uint32_t) { return gAllowedAllocations-- > 0; }
-
-struct GateGuard {
-  explicit GateGuard(int allowed) {
-    gAllowedAllocations = allowed;
-    SetPixelAllocationGate(AllowCounted);
-  }
-  ~GateGuard() { SetPixelAllocationGate(nullptr); }
-};
 
 TEST(PixelOperations, DoNothingToAnEmptyImage) {
   for (const Operation& op : Operations()) {
