@@ -12,6 +12,11 @@
 #include "image/image.h"
 #include "image/pixel_replacement.h"
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define PICSELLE_SSE2 1
+#endif
+
 namespace {
 
 // Square tiles for the quarter turns: the source lines one tile reads
@@ -19,11 +24,13 @@ namespace {
 // first-level cache.
 constexpr uint32_t kTile = 64;
 
-// New columns per strip of a free rotation. A whole new row of a turned
-// page crosses thousands of source rows, each on its own memory page; a
-// strip crosses about a thousand, whose lines and page translations stay
-// cached from one new row to the next.
-constexpr uint32_t kRotateStrip = 2048;
+// The new pixels of a free rotation are copied in tiles of so many new
+// columns by so many new rows. One tile reads a turned patch of the source:
+// some hundreds of source rows, each on its own memory page, whose lines
+// and page translations stay cached while the tile is copied, and most of
+// which the next tile along the same rows reads again.
+constexpr uint32_t kRotateTileColumns = 64;
+constexpr uint32_t kRotateTileRows = 256;
 
 // Asks for a source line ahead of its use; a hint only.
 inline void Prefetch(const uint8_t* p) {
@@ -176,6 +183,63 @@ void NarrowToRun(uint32_t n, Test holds, uint32_t* first, uint32_t* last) {
     *first = std::max(*first, high);
   }
 }
+
+// Copies part of one new row of a free rotation: new column i takes the
+// source pixel at row trunc(rowC - xs[i]) and column trunc(xc[i] + rowS),
+// which the caller has found to lie inside the source. Pixels first ...
+// wideEnd - 1 are copied as 4-byte words, wideEnd ... last - 1 byte by byte.
+struct TurnedRunCopier {
+  const uint8_t* pixels;
+  const uint8_t* end;  // just past the source buffer
+  ptrdiff_t stride;
+  const double* xc;
+  const double* xs;
+  ptrdiff_t ahead;  // bytes from a source pixel to the one asked for ahead
+
+  // Inside the run both sums lie in 0 ... n - 1 once truncated, so
+  // truncating them straight to the offset's width gives the same numbers
+  // as through 32 bits.
+  const uint8_t* Source(double rowS, double rowC, uint32_t i) const {
+    return pixels + static_cast<ptrdiff_t>(rowC - xs[i]) * stride + static_cast<ptrdiff_t>(xc[i] + rowS) * 3;
+  }
+
+  void Copy(uint8_t* row, double rowS, double rowC, uint32_t first, uint32_t wideEnd, uint32_t last,
+            bool padded) const {
+    uint8_t* out = row + size_t{first} * 3;
+    uint32_t i = first;
+    // A word read takes the byte after the source pixel, which must lie
+    // inside the buffer: with row padding every pixel has one after it,
+    // without it all but the buffer's last.
+    const uint8_t* const wordLimit = padded ? end : end - 3;
+#if defined(PICSELLE_SSE2)
+    // Two pixels a step: the same sums and truncations, two at a time.
+    const __m128d sumS = _mm_set1_pd(rowS);
+    const __m128d sumC = _mm_set1_pd(rowC);
+    const __m128i strideWide = _mm_set1_epi64x(stride);
+    for (; i + 2 <= wideEnd; i += 2, out += 6) {
+      const __m128i column = _mm_cvttpd_epi32(_mm_add_pd(_mm_loadu_pd(xc + i), sumS));
+      const __m128i sourceRow = _mm_cvttpd_epi32(_mm_sub_pd(sumC, _mm_loadu_pd(xs + i)));
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i rowBytes = _mm_mul_epu32(_mm_unpacklo_epi32(sourceRow, zero), strideWide);
+      const __m128i columnBytes = _mm_unpacklo_epi32(_mm_add_epi32(column, _mm_add_epi32(column, column)), zero);
+      const __m128i offsets = _mm_add_epi64(rowBytes, columnBytes);
+      const uint8_t* from0 = pixels + static_cast<size_t>(_mm_cvtsi128_si64(offsets));
+      const uint8_t* from1 = pixels + static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets)));
+      if (from0 >= wordLimit || from1 >= wordLimit) break;
+      Prefetch(Beside(from0, ahead));
+      CopyWidePixel(out, from0);
+      CopyWidePixel(out + 3, from1);
+    }
+#endif
+    for (; i < wideEnd; ++i, out += 3) {
+      const uint8_t* from = Source(rowS, rowC, i);
+      if (from >= wordLimit) break;
+      Prefetch(Beside(from, ahead));
+      CopyWidePixel(out, from);
+    }
+    for (; i < last; ++i, out += 3) CopyPixel(out, Source(rowS, rowC, i));
+  }
+};
 
 // Where a resize takes new position i from, out of `from` positions spread
 // over `to`: the nearest source pixel at or before i's place.
@@ -373,51 +437,36 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
     std::memcpy(to + size_t{last} * 3, fillRow.get(), size_t{newWidth - last} * 3);
   }
 
-  // The runs are copied strip by strip (see kRotateStrip).
-  const uint8_t* const end = pixels + stride * ptrdiff_t{height};
+  // The runs are copied tile by tile (see kRotateTileColumns). The source
+  // lines a tile reads first are on pages of their own, where the
+  // processor's own fetching ahead does not look: while copying a pixel,
+  // the pixel one tile further along the same new row is asked for, so
+  // that its line is on its way when the next tile needs it. From a pixel
+  // to that one the source moves by about this many bytes.
+  const ptrdiff_t tileAhead = static_cast<ptrdiff_t>(std::lround(kRotateTileColumns * c)) * 3 -
+                              static_cast<ptrdiff_t>(std::lround(kRotateTileColumns * s)) * stride;
+  TurnedRunCopier copier{pixels, pixels + stride * ptrdiff_t{height}, stride, xc, xs, tileAhead};
   const bool padded = stride > ptrdiff_t{width} * 3;
-  // From one new row to the next, the spot where the new row crosses a
-  // source row moves along that row by 1 / s pixels: every ten rows or so
-  // it enters a new cache line, one of about a hundred a new row needs
-  // from memory, each on its own page where the processor's own fetching
-  // ahead does not see it. The line after each pixel read, on its side,
-  // is asked for ahead.
-  const ptrdiff_t lineAhead = s >= 0 ? 64 : -64;
-  for (uint32_t strip = 0; strip < newWidth; strip += kRotateStrip) {
-    const uint32_t stripEnd = newWidth - strip < kRotateStrip ? newWidth : strip + kRotateStrip;
-    for (uint32_t j = 0; j < newHeight; ++j) {
-      const uint32_t first = std::max(runFirst[j], strip);
-      const uint32_t last = std::min(runLast[j], stripEnd);
-      if (first >= last) continue;
-      const double rowS = ys[j];
-      const double rowC = yc[j];
-      // Inside the run both sums lie in 0 ... n - 1 once truncated, so
-      // truncating them straight to the offset's width gives the same
-      // numbers as through 32 bits.
-      auto source = [&](uint32_t i) {
-        return pixels + static_cast<ptrdiff_t>(rowC - xs[i]) * stride + static_cast<ptrdiff_t>(xc[i] + rowS) * 3;
-      };
-      uint8_t* out = block + j * newStride + size_t{first} * 3;
-      // Whole words while the spilled byte lands on a run pixel written
-      // after this one and the source has a fourth byte to read: with row
-      // padding every pixel has one after it, without it all but the last.
-      const uint32_t wideEnd = std::min(stripEnd, runLast[j] - 1);
-      uint32_t i = first;
-      if (padded) {
-        for (; i < wideEnd; ++i, out += 3) {
-          const uint8_t* from = source(i);
-          Prefetch(Beside(from, lineAhead));
-          CopyWidePixel(out, from);
-        }
-      } else {
-        for (; i < wideEnd; ++i, out += 3) {
-          const uint8_t* from = source(i);
-          if (end - from < 4) break;
-          Prefetch(Beside(from, lineAhead));
-          CopyWidePixel(out, from);
-        }
+  for (uint32_t band = 0; band < newHeight; band += kRotateTileRows) {
+    const uint32_t bandEnd = newHeight - band < kRotateTileRows ? newHeight : band + kRotateTileRows;
+    uint32_t bandFirst = newWidth;
+    uint32_t bandLast = 0;
+    for (uint32_t j = band; j < bandEnd; ++j) {
+      if (runFirst[j] >= runLast[j]) continue;
+      bandFirst = std::min(bandFirst, runFirst[j]);
+      bandLast = std::max(bandLast, runLast[j]);
+    }
+    for (uint32_t tile = bandFirst; tile < bandLast; tile += kRotateTileColumns) {
+      const uint32_t tileEnd = bandLast - tile < kRotateTileColumns ? bandLast : tile + kRotateTileColumns;
+      for (uint32_t j = band; j < bandEnd; ++j) {
+        const uint32_t first = std::max(runFirst[j], tile);
+        const uint32_t last = std::min(runLast[j], tileEnd);
+        if (first >= last) continue;
+        // Whole words while the spilled byte lands on a run pixel written
+        // after this one; the run's last pixel is copied byte by byte.
+        const uint32_t wideEnd = std::min(tileEnd, runLast[j] - 1);
+        copier.Copy(block + j * newStride, ys[j], yc[j], first, wideEnd, last, padded);
       }
-      for (; i < last; ++i, out += 3) CopyPixel(out, source(i));
     }
   }
   FinishReplacement(*this, newWidth, newHeight, block);

@@ -118,23 +118,28 @@ TEST(Rotate, EveryFreeAngleMatchesTheFormulasPixelForPixel) {
   }
 }
 
-TEST(Rotate, LargerPictureAtAFewAnglesMatchesTheFormulas) {
-  CImage source;
-  MakePattern(source, 150, 97);
-  for (uint32_t angle : {1u, 33u, 89u, 91u, 181u, 269u, 300u}) {
-    const Rotated expected = RotateByFormula(source, angle, {255, 255, 255});
-    CImage image;
-    MakePattern(image, 150, 97);
-    image.Rotate(angle, kWhite);
-    ASSERT_EQ(image.width, expected.width);
-    ASSERT_EQ(image.height, expected.height);
-    size_t mismatches = 0;
-    for (uint32_t r = 0; r < image.height; ++r) {
-      for (uint32_t x = 0; x < image.width; ++x) {
-        mismatches += PixelAt(image, x, r) != expected.pixels[size_t{r} * image.width + x];
+// Pictures spanning several of the copy's tiles across and down, with and
+// without row padding (a source pixel read as a word at the buffer's end).
+TEST(Rotate, LargerPicturesAtAFewAnglesMatchTheFormulas) {
+  const uint32_t sizes[][2] = {{150, 97}, {300, 280}, {301, 283}};
+  for (const auto& size : sizes) {
+    CImage source;
+    MakePattern(source, size[0], size[1]);
+    for (uint32_t angle : {1u, 33u, 89u, 91u, 181u, 269u, 300u}) {
+      const Rotated expected = RotateByFormula(source, angle, {255, 255, 255});
+      CImage image;
+      MakePattern(image, size[0], size[1]);
+      image.Rotate(angle, kWhite);
+      ASSERT_EQ(image.width, expected.width);
+      ASSERT_EQ(image.height, expected.height);
+      size_t mismatches = 0;
+      for (uint32_t r = 0; r < image.height; ++r) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+          mismatches += PixelAt(image, x, r) != expected.pixels[size_t{r} * image.width + x];
+        }
       }
+      EXPECT_EQ(mismatches, 0u) << size[0] << " x " << size[1] << " by " << angle;
     }
-    EXPECT_EQ(mismatches, 0u) << "angle " << angle;
   }
 }
 
