@@ -16,4 +16,15 @@
 
 // True when the processor has SSSE3 (every one made since about 2011 has).
 bool HasByteShuffle();
+
+// AVX2 does the same on 32 bytes at a time. Functions using it are marked
+// PICSELLE_AVX2_FUNCTION and called only when HasWideVectors() says the
+// processor has it and the system saves its registers.
+#include <immintrin.h>
+#if defined(__GNUC__)
+#define PICSELLE_AVX2_FUNCTION __attribute__((target("avx2")))
+#else
+#define PICSELLE_AVX2_FUNCTION
+#endif
+bool HasWideVectors();
 #endif

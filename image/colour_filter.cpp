@@ -180,6 +180,77 @@ PICSELLE_SSSE3_FUNCTION uint32_t EdgeMapRowBelow255(const uint8_t* from, uint8_t
   }
   return x;
 }
+
+PICSELLE_AVX2_FUNCTION inline __m256i LoadWideBytes(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+PICSELLE_AVX2_FUNCTION inline __m256i WideDifference(__m256i a, __m256i b) {
+  return _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(b, a));
+}
+
+// Per channel byte of the 32 at p, the smaller difference to the right plus
+// the smaller one upwards, with saturation.
+PICSELLE_AVX2_FUNCTION inline __m256i WideEdgeSums(const uint8_t* p, size_t stride) {
+  const __m256i here = LoadWideBytes(p);
+  const __m256i across =
+      _mm256_min_epu8(WideDifference(here, LoadWideBytes(p + 3)), WideDifference(here, LoadWideBytes(p + 6)));
+  const __m256i up = _mm256_min_epu8(WideDifference(here, LoadWideBytes(p + stride)),
+                                     WideDifference(here, LoadWideBytes(p + 2 * stride)));
+  return _mm256_adds_epu8(across, up);
+}
+
+// A byte plus the two after it (next holds the halves that follow).
+PICSELLE_AVX2_FUNCTION inline __m256i WithNextTwo(__m256i bytes, __m256i next) {
+  return _mm256_adds_epu8(bytes,
+                          _mm256_adds_epu8(_mm256_alignr_epi8(next, bytes, 1), _mm256_alignr_epi8(next, bytes, 2)));
+}
+
+// All ones on the first byte of each pixel whose sum is at most the limit.
+PICSELLE_AVX2_FUNCTION inline __m256i WideWhite(__m256i sums, __m256i limit, __m256i firstBytes) {
+  return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_subs_epu8(sums, limit), _mm256_setzero_si256()), firstBytes);
+}
+
+// A first byte's value also on the two bytes after it (previous holds the
+// halves that come before).
+PICSELLE_AVX2_FUNCTION inline __m256i SpreadOverPixel(__m256i bytes, __m256i previous) {
+  return _mm256_or_si256(
+      bytes, _mm256_or_si256(_mm256_alignr_epi8(bytes, previous, 15), _mm256_alignr_epi8(bytes, previous, 14)));
+}
+
+// The threshold-below-255 edge map of a row's first pixels, 32 at a time
+// (three registers of 96 bytes), while every load stays within the rows;
+// returns how many it did. AVX2 shifts bytes only within each 16-byte half
+// of a register, so each half is shifted against its neighbouring half of
+// the block, put beside it first. The sums and the white-or-black results
+// are kept on each pixel's first byte only, then spread over its other two.
+PICSELLE_AVX2_FUNCTION uint32_t EdgeMapRowBelow255Wide(const uint8_t* from, uint8_t* to, size_t stride,
+                                                       uint32_t width, uint8_t threshold) {
+  const __m256i limit = _mm256_set1_epi8(static_cast<char>(threshold));
+  alignas(32) uint8_t firstBytes[96];
+  for (int b = 0; b < 96; ++b) firstBytes[b] = b % 3 == 0 ? 0xFF : 0;
+  const __m256i firstA = LoadWideBytes(firstBytes);
+  const __m256i firstB = LoadWideBytes(firstBytes + 32);
+  const __m256i firstC = LoadWideBytes(firstBytes + 64);
+  uint32_t x = 0;
+  // The loads end 102 bytes on.
+  for (; x + 34 <= width; x += 32, from += 96, to += 96) {
+    const __m256i a = WideEdgeSums(from, stride);
+    const __m256i b = WideEdgeSums(from + 32, stride);
+    const __m256i c = WideEdgeSums(from + 64, stride);
+    // The block's last pixel ends in its last half: nothing follows it.
+    const __m256i whiteA = WideWhite(WithNextTwo(a, _mm256_permute2x128_si256(a, b, 0x21)), limit, firstA);
+    const __m256i whiteB = WideWhite(WithNextTwo(b, _mm256_permute2x128_si256(b, c, 0x21)), limit, firstB);
+    const __m256i whiteC = WideWhite(WithNextTwo(c, _mm256_permute2x128_si256(c, c, 0x81)), limit, firstC);
+    // The block's first pixel starts at its first byte: nothing comes before.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), SpreadOverPixel(whiteA, _mm256_permute2x128_si256(whiteA, whiteA, 0x08)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32),
+                        SpreadOverPixel(whiteB, _mm256_permute2x128_si256(whiteA, whiteB, 0x21)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64),
+                        SpreadOverPixel(whiteC, _mm256_permute2x128_si256(whiteB, whiteC, 0x21)));
+  }
+  return x;
+}
 #endif
 
 }  // namespace
@@ -367,15 +438,18 @@ void CImage::EdgeMap(uint8_t threshold) {
 #endif
 #if defined(PICSELLE_SSSE3)
   const bool shuffles = HasByteShuffle();
+  const bool wide = HasWideVectors();
 #endif
   for (uint32_t row = 0; row + 2 < height; ++row) {
     const uint8_t* from = pixels + row * stride;
     uint8_t* to = block + row * stride;
     uint32_t done = 0;
 #if defined(PICSELLE_SSSE3)
+    if (wide && threshold < 255) done = EdgeMapRowBelow255Wide(from, to, stride, width, threshold);
     if (shuffles) {
-      done = threshold < 255 ? EdgeMapRowBelow255(from, to, stride, width, threshold)
-                             : EdgeMapRow(from, to, stride, width, threshold);
+      const size_t skip = size_t{done} * 3;
+      done += threshold < 255 ? EdgeMapRowBelow255(from + skip, to + skip, stride, width - done, threshold)
+                              : EdgeMapRow(from + skip, to + skip, stride, width - done, threshold);
     }
 #endif
     size_t k = size_t{done} * 3;

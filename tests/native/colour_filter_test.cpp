@@ -256,7 +256,7 @@ TEST(ColourFilters, WidePicturesFollowThePerPixelRules) {
       {"EdgeMap 1", [](CImage& i) { i.EdgeMap(1); }, edge(1)},
   };
   std::mt19937 random(7);
-  for (const uint32_t width : {37u, 16u, 21u, 5u, 10u, 26u, 4u}) {
+  for (const uint32_t width : {37u, 16u, 21u, 5u, 10u, 26u, 4u, 66u, 101u}) {
     CImage original;
     original.SetPixels(width, 6, nullptr);
     // Smooth runs as well as noise, so every threshold sees both sides.
