@@ -7,6 +7,7 @@
 #include "image/image_dialogs_win.h"
 #include "lang/language_win.h"
 #include "res/resource.h"
+#include "selection/selection_draw_win.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void OnImageCommand(UINT command) {
   if (image == nullptr) return;
   RunImageAction(command, image);
   EnableUndo(image->undoPixels != nullptr);
+  // Turns and resizes change the size the status bar shows.
+  UpdateSelectionStatus(nullptr);
   LayoutCanvas();
 }
 

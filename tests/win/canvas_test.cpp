@@ -124,11 +124,6 @@ class CanvasTest : public testing::Test {
     for (const PixelRect& r : rects) ASSERT_TRUE(AddSelection(RECT{r.left, r.top, r.right, r.bottom}));
     Settle();
   }
-  std::wstring StatusText(int part) {
-    wchar_t text[1024] = L"";
-    SendMessageW(StatusBarWindow(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
-    return text;
-  }
   bool DeleteEnabled() {
     return !(GetMenuState(MainMenu(), IDM_DELETE, MF_BYCOMMAND) & MF_GRAYED) &&
            SendMessageW(ToolbarWindow(), TB_ISBUTTONENABLED, IDM_DELETE, 0) != 0;

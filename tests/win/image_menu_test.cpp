@@ -195,6 +195,10 @@ class ImageMenuTest : public testing::Test {
   CImage original_;
 };
 
+std::wstring SizeText(const CImage& image) {
+  return L"(" + std::to_wstring(image.width) + L", " + std::to_wstring(image.height) + L")";
+}
+
 TEST_F(ImageMenuTest, DirectCommandsApplyTheirOperationAndUndoRevertsIt) {
   struct Case {
     UINT command;
@@ -219,9 +223,12 @@ TEST_F(ImageMenuTest, DirectCommandsApplyTheirOperationAndUndoRevertsIt) {
     Command(c.command);
     EXPECT_TRUE(SamePicture(Image(), expected)) << c.command;
     EXPECT_TRUE(MenuEnabled(IDM_UNDO)) << c.command;
+    // The size shown follows the picture through turns and back.
+    EXPECT_EQ(StatusText(2), SizeText(expected)) << c.command;
     Command(IDM_UNDO);
     EXPECT_TRUE(SamePicture(Image(), original_)) << c.command;
     EXPECT_FALSE(MenuEnabled(IDM_UNDO)) << c.command;
+    EXPECT_EQ(StatusText(2), SizeText(original_)) << c.command;
   }
 }
 

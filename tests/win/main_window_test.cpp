@@ -41,12 +41,6 @@ std::wstring Title() {
 bool MenuEnabled(UINT command) { return !(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_GRAYED); }
 bool MenuChecked(UINT command) { return (GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
-std::wstring StatusText(int part) {
-  wchar_t text[1024] = L"";
-  SendMessageW(StatusBarWindow(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
 std::wstring ReadKey(const wchar_t* key) {
   wchar_t value[64] = L"";
   GetPrivateProfileStringW(L"Picselle", key, nullptr, value, 64, SettingsFilePath());

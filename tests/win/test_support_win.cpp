@@ -3,6 +3,7 @@
 #include "test_support_win.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
@@ -99,4 +100,10 @@ void SaveWindowShot(HWND window, const wchar_t* name) {
   DeleteDC(memory);
   ReleaseDC(window, source);
   shot.SaveBmp(TestOutputPath(name).c_str(), {0, 0, width, height});
+}
+
+std::wstring StatusText(int part) {
+  wchar_t text[1024] = L"";
+  SendMessageW(StatusBarWindow(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+  return text;
 }

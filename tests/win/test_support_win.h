@@ -21,6 +21,9 @@ bool StartProgramWindow(const wchar_t* commandLine = L"", int showCommand = 1);
 // Closes the main window as the program does, then frees what start-up made.
 void CloseProgramWindow();
 
+// The text of one part of the main window's status bar.
+std::wstring StatusText(int part);
+
 // Copies what the window shows, frame included (null: the whole screen),
 // into a 24-bit BMP of that name in the test-output folder, for the eye.
 void SaveWindowShot(HWND__* window, const wchar_t* name);
