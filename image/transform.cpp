@@ -190,7 +190,10 @@ void NarrowToRun(uint32_t n, Test holds, uint32_t* first, uint32_t* last) {
 // wideEnd - 1 are copied as 4-byte words, wideEnd ... last - 1 byte by byte.
 struct TurnedRunCopier {
   const uint8_t* pixels;
-  const uint8_t* end;  // just past the source buffer
+  // A word read takes the byte after the source pixel, which must lie
+  // inside the buffer: with row padding every pixel has one after it,
+  // without it all but the buffer's last. Words are read below this.
+  const uint8_t* wordLimit;
   ptrdiff_t stride;
   const double* xc;
   const double* xs;
@@ -203,14 +206,9 @@ struct TurnedRunCopier {
     return pixels + static_cast<ptrdiff_t>(rowC - xs[i]) * stride + static_cast<ptrdiff_t>(xc[i] + rowS) * 3;
   }
 
-  void Copy(uint8_t* row, double rowS, double rowC, uint32_t first, uint32_t wideEnd, uint32_t last,
-            bool padded) const {
+  void Copy(uint8_t* row, double rowS, double rowC, uint32_t first, uint32_t wideEnd, uint32_t last) const {
     uint8_t* out = row + size_t{first} * 3;
     uint32_t i = first;
-    // A word read takes the byte after the source pixel, which must lie
-    // inside the buffer: with row padding every pixel has one after it,
-    // without it all but the buffer's last.
-    const uint8_t* const wordLimit = padded ? end : end - 3;
 #if defined(PICSELLE_SSE2)
     // Two pixels a step: the same sums and truncations, two at a time.
     const __m128d sumS = _mm_set1_pd(rowS);
@@ -445,8 +443,11 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
   // to that one the source moves by about this many bytes.
   const ptrdiff_t tileAhead = static_cast<ptrdiff_t>(std::lround(kRotateTileColumns * c)) * 3 -
                               static_cast<ptrdiff_t>(std::lround(kRotateTileColumns * s)) * stride;
-  TurnedRunCopier copier{pixels, pixels + stride * ptrdiff_t{height}, stride, xc, xs, tileAhead};
+  const uint8_t* const end = pixels + stride * ptrdiff_t{height};
   const bool padded = stride > ptrdiff_t{width} * 3;
+  // (A picture without pixels has no run to copy and no last pixel.)
+  const uint8_t* const wordLimit = padded || end == pixels ? end : end - 3;
+  const TurnedRunCopier copier{pixels, wordLimit, stride, xc, xs, tileAhead};
   for (uint32_t band = 0; band < newHeight; band += kRotateTileRows) {
     const uint32_t bandEnd = newHeight - band < kRotateTileRows ? newHeight : band + kRotateTileRows;
     uint32_t bandFirst = newWidth;
@@ -465,7 +466,7 @@ void CImage::Rotate(uint32_t angle, uint32_t background) {
         // Whole words while the spilled byte lands on a run pixel written
         // after this one; the run's last pixel is copied byte by byte.
         const uint32_t wideEnd = std::min(tileEnd, runLast[j] - 1);
-        copier.Copy(block + j * newStride, ys[j], yc[j], first, wideEnd, last, padded);
+        copier.Copy(block + j * newStride, ys[j], yc[j], first, wideEnd, last);
       }
     }
   }
