@@ -16,6 +16,7 @@
 #include "image/byte_shuffle.h"
 #include "image/image.h"
 #include "image/pixel_replacement.h"
+#include "image/pixel_words.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -29,14 +30,6 @@ inline uint8_t Clamp(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 25
 inline int Difference(int a, int b) { return a > b ? a - b : b - a; }
 
 inline int Smaller(int a, int b) { return a < b ? a : b; }
-
-inline uint32_t LoadWord(const uint8_t* p) {
-  uint32_t word;
-  std::memcpy(&word, p, 4);
-  return word;
-}
-
-inline void StoreWord(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
 
 // Writes one grey or black-or-white pixel as a 4-byte word; the fourth byte
 // lands on the next pixel of the row, which is written after it.

@@ -11,6 +11,7 @@
 #include "image/byte_shuffle.h"
 #include "image/image.h"
 #include "image/pixel_replacement.h"
+#include "image/pixel_words.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -46,14 +47,6 @@ inline void Prefetch(const uint8_t* p) {
 inline const uint8_t* Beside(const uint8_t* p, ptrdiff_t offset) {
   return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(offset));
 }
-
-inline uint32_t LoadWord(const uint8_t* p) {
-  uint32_t word;
-  std::memcpy(&word, p, 4);
-  return word;
-}
-
-inline void StoreWord(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
 
 inline void CopyPixel(uint8_t* to, const uint8_t* from) {
   to[0] = from[0];
