@@ -47,6 +47,17 @@ inline __m128i AbsoluteDifference(__m128i a, __m128i b) {
 #endif
 
 #if defined(PICSELLE_SSSE3)
+// Sixteen bytes out as 48, each three times: one grey or black-or-white
+// value per pixel.
+PICSELLE_SSSE3_FUNCTION inline void StoreTripled(uint8_t* to, __m128i values) {
+  const __m128i repeat0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m128i repeat1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m128i repeat2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  StoreBytes(to, _mm_shuffle_epi8(values, repeat0));
+  StoreBytes(to + 16, _mm_shuffle_epi8(values, repeat1));
+  StoreBytes(to + 32, _mm_shuffle_epi8(values, repeat2));
+}
+
 // Decolourizes the row's pixels 16 at a time (48 bytes in, 48 out) and
 // returns how many it did; the caller does the rest.
 PICSELLE_SSSE3_FUNCTION uint32_t DecolourizeRow(const uint8_t* from, uint8_t* to, uint32_t width) {
@@ -57,10 +68,6 @@ PICSELLE_SSSE3_FUNCTION uint32_t DecolourizeRow(const uint8_t* from, uint8_t* to
   const __m128i weights = _mm_setr_epi8(11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0);
   const __m128i ones = _mm_set1_epi16(1);
   const __m128i hundredth = _mm_set1_epi16(5243);
-  // Sixteen greys out as 48 bytes, each grey three times.
-  const __m128i repeat0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-  const __m128i repeat1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-  const __m128i repeat2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
   // 11 b + 59 g and 30 r fit in 16 bits, their sum t (at most 25500) too;
   // t / 100 is ((t * 5243) >> 16) >> 3.
 #define PICSELLE_TOTALS(fourPixels) _mm_madd_epi16(_mm_maddubs_epi16(fourPixels, weights), ones)
@@ -73,9 +80,7 @@ PICSELLE_SSSE3_FUNCTION uint32_t DecolourizeRow(const uint8_t* from, uint8_t* to
     const __m128i low = _mm_srli_epi16(_mm_mulhi_epu16(_mm_packs_epi32(t0, t1), hundredth), 3);
     const __m128i high = _mm_srli_epi16(_mm_mulhi_epu16(_mm_packs_epi32(t2, t3), hundredth), 3);
     const __m128i greys = _mm_packus_epi16(low, high);
-    StoreBytes(to, _mm_shuffle_epi8(greys, repeat0));
-    StoreBytes(to + 16, _mm_shuffle_epi8(greys, repeat1));
-    StoreBytes(to + 32, _mm_shuffle_epi8(greys, repeat2));
+    StoreTripled(to, greys);
   }
 #undef PICSELLE_TOTALS
   return x;
@@ -108,9 +113,6 @@ PICSELLE_SSSE3_FUNCTION uint32_t EdgeMapRow(const uint8_t* from, uint8_t* to, si
   const __m128i spreadLast = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
   const __m128i limit = _mm_set1_epi32(threshold);
   const __m128i allOnes = _mm_set1_epi8(-1);
-  const __m128i repeat0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-  const __m128i repeat1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-  const __m128i repeat2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
   uint32_t x = 0;
   // The loads end 54 bytes on.
   for (; x + 18 <= width; x += 16, from += 48, to += 48) {
@@ -127,9 +129,7 @@ PICSELLE_SSSE3_FUNCTION uint32_t EdgeMapRow(const uint8_t* from, uint8_t* to, si
     const __m128i black3 = EdgeGroup(across2, up2, spreadLast, limit);
     const __m128i white = _mm_xor_si128(
         _mm_packs_epi16(_mm_packs_epi32(black0, black1), _mm_packs_epi32(black2, black3)), allOnes);
-    StoreBytes(to, _mm_shuffle_epi8(white, repeat0));
-    StoreBytes(to + 16, _mm_shuffle_epi8(white, repeat1));
-    StoreBytes(to + 32, _mm_shuffle_epi8(white, repeat2));
+    StoreTripled(to, white);
   }
   return x;
 }
