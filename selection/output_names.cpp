@@ -7,9 +7,16 @@ bool SelectionOutputFolder(const wchar_t* imagePath, wchar_t (&folder)[kPathChar
   const size_t length = std::wcslen(imagePath);
   if (length >= kPathChars) return false;
   std::wmemcpy(folder, imagePath, length + 1);
-  // The last period of the whole path counts, even in a folder name.
-  wchar_t* period = std::wcsrchr(folder, L'.');
-  if (period != nullptr && std::wcschr(folder, L'\\') != nullptr) *period = L'\0';
+  // Only a period in the file name itself counts: one in a folder name would
+  // send the pictures into a folder beside the page's, over any files of
+  // the same names there. A name that starts with its only period has no
+  // extension to drop (cutting it would leave the page's parent folder).
+  wchar_t* backslash = std::wcsrchr(folder, L'\\');
+  if (backslash == nullptr) return true;
+  wchar_t* name = backslash + 1;
+  if (wchar_t* slash = std::wcsrchr(name, L'/')) name = slash + 1;
+  wchar_t* period = std::wcsrchr(name, L'.');
+  if (period != nullptr && period != name) *period = L'\0';
   return true;
 }
 

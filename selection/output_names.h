@@ -6,9 +6,11 @@
 
 #include "app/settings.h"  // kPathChars
 
-// The folder for the pictures of imagePath: the path cut at its last period
-// when it holds a backslash and a period, else the whole path. Returns false
-// (folder empty) when the path does not fit in kPathChars.
+// The folder for the pictures of imagePath: the path cut at the last period
+// of its file name when it holds a backslash and the file name (after the
+// last backslash or slash) holds a period past its first character, else
+// the whole path. Returns false (folder empty) when the path does not fit in
+// kPathChars.
 bool SelectionOutputFolder(const wchar_t* imagePath, wchar_t (&folder)[kPathChars]);
 
 // folder + "\<index>.bmp". Returns false (path empty) when that would not fit

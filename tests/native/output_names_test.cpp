@@ -12,7 +12,7 @@ std::wstring Folder(const std::wstring& image) {
   return folder;
 }
 
-TEST(SelectionOutputFolder, CutsAtTheLastPeriodOfTheWholePath) {
+TEST(SelectionOutputFolder, CutsAtTheLastPeriodOfTheFileName) {
   const struct {
     const wchar_t* image;
     const wchar_t* folder;
@@ -20,7 +20,13 @@ TEST(SelectionOutputFolder, CutsAtTheLastPeriodOfTheWholePath) {
       {L"C:\\Scans\\page.jpg", L"C:\\Scans\\page"},
       {L"D:\\a\\scan.bmp", L"D:\\a\\scan"},
       {L"D:\\a\\scan", L"D:\\a\\scan"},                // no period: the whole path
-      {L"D:\\my.photos\\scan", L"D:\\my"},             // the period of a folder name counts
+      // A period in a folder name does not count: the pictures never leave
+      // the page's own folder (which cannot be made beside the page).
+      {L"D:\\my.photos\\scan", L"D:\\my.photos\\scan"},
+      {L"D:\\my.photos\\scan.jpg", L"D:\\my.photos\\scan"},
+      {L"D:\\my.photos/scan", L"D:\\my.photos/scan"},
+      {L"D:\\a\\.bmp", L"D:\\a\\.bmp"},                // nothing before the period: not cut to the parent
+      {L"D:\\a\\scan.", L"D:\\a\\scan"},
       {L"D:\\a\\scan.2024.bmp", L"D:\\a\\scan.2024"},
       {L"scan.bmp", L"scan.bmp"},                      // no backslash: the whole path
   };
