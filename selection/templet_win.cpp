@@ -3,6 +3,11 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/commands_win.h"
 #include "app/message_box_win.h"
 #include "app/settings_win.h"
@@ -25,11 +30,32 @@ int WriteRecord(void* store, uint32_t number, const TempletRecord* record) {
                                     static_cast<const wchar_t*>(store));
 }
 
+// The templet's section, read whole, with its records found by number.
+struct TempletSection {
+  std::wstring text;
+  std::vector<std::wstring_view> values;
+};
+
+// Reads the section in one call: the structure read looks each key up from
+// the top of its section, which makes a large templet quadratic to load.
+bool ReadTempletSection(const wchar_t* file, TempletSection* section) {
+  // A section that does not fit is reported as two characters short of
+  // the buffer; beyond 64 M characters (about 800,000 records) the
+  // records that fit are loaded.
+  constexpr DWORD kLimit = 64u << 20;
+  for (DWORD size = 1u << 15;; size *= 2) {
+    section->text.assign(size, L'\0');
+    const DWORD length = GetPrivateProfileSectionW(kTempletSection, section->text.data(), size, file);
+    if (length + 2 < size || size >= kLimit) {
+      section->values = IndexTempletSection(section->text.data(), std::min<DWORD>(length, size));
+      return true;
+    }
+  }
+}
+
 int ReadRecord(void* store, uint32_t number, TempletRecord* record) {
-  wchar_t key[32];
-  TempletKey(number, key);
-  return GetPrivateProfileStructW(kTempletSection, key, record, sizeof(TempletRecord),
-                                  static_cast<const wchar_t*>(store));
+  const auto& values = static_cast<const TempletSection*>(store)->values;
+  return number < values.size() && DecodeTempletRecord(values[number], record) ? 1 : 0;
 }
 
 bool ImageOpen() {
@@ -48,7 +74,8 @@ bool SaveTemplet(const wchar_t* file) {
 
 bool LoadTemplet(const wchar_t* file) {
   if (file == nullptr || file[0] == L'\0') return false;
-  return ReadTemplet(CurrentSelectionView(), ReadRecord, const_cast<wchar_t*>(file));
+  TempletSection section;
+  return ReadTempletSection(file, &section) && ReadTemplet(CurrentSelectionView(), ReadRecord, &section);
 }
 
 void TempletCommand(bool load) {

@@ -152,4 +152,102 @@ TEST_F(TempletTest, NothingLoadableReportsFailure) {
   EXPECT_EQ(gRepaints, 0);
 }
 
+// A record as the private-profile structure write stores it.
+std::wstring Encoded(const TempletRecord& record, bool lowerCase = false) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  const wchar_t* digits = lowerCase ? L"0123456789abcdef" : L"0123456789ABCDEF";
+  std::wstring text;
+  unsigned sum = 0;
+  for (size_t i = 0; i <= sizeof(record); ++i) {
+    const unsigned byte = i < sizeof(record) ? bytes[i] : (sum & 0xFF);
+    if (i < sizeof(record)) sum += byte;
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
+}
+
+TEST(DecodeTempletRecord, TakesTheStructureWritesFormOnly) {
+  const TempletRecord stored = {-5, 20, 300, 4000, 1, 7, {8, 9}};
+  const std::wstring good = Encoded(stored);
+  ASSERT_EQ(good.size(), 66u);
+  std::wstring badDigit = good, badSum = good;
+  badDigit[10] = L'G';
+  badSum[65] = badSum[65] == L'0' ? L'1' : L'0';
+  const struct {
+    std::wstring text;
+    bool valid;
+  } cases[] = {
+      {good, true},
+      {Encoded(stored, true), true},  // lower-case digits read alike
+      {L"\"" + good + L"\"", true},   // quotes as the string read strips them
+      {L"'" + good + L"'", true},
+      {L"\"" + good + L"'", false},
+      {good.substr(0, 64), false},  // a shortened value
+      {good + L"00", false},
+      {badDigit, false},
+      {badSum, false},
+      {L"", false},
+  };
+  for (const auto& c : cases) {
+    TempletRecord record = {};
+    EXPECT_EQ(DecodeTempletRecord(c.text, &record), c.valid) << std::string(c.text.begin(), c.text.end());
+    if (c.valid) {
+      EXPECT_EQ(record.left, -5);
+      EXPECT_EQ(record.bottom, 4000);
+      EXPECT_EQ(record.selected, 1u);
+    } else {
+      EXPECT_EQ(record.right, 0);  // untouched
+    }
+  }
+}
+
+// Lines of a section as the section read returns them: each ended by a NUL.
+std::wstring Section(const std::vector<std::wstring>& lines) {
+  std::wstring text;
+  for (const std::wstring& line : lines) text += line + L'\0';
+  return text + L'\0';
+}
+
+TEST(IndexTempletSection, FindsEachNumberedKeyOnce) {
+  const std::wstring text = Section({L"Selection2=two", L"selection1 = one ", L"Other=x", L"Selection1=later",
+                                     L"Selection03=padded", L"Selection=none", L"Selection4x=bad",
+                                     L"no equals sign", L"SELECTION3=three", L"Selection99=far"});
+  const std::vector<std::wstring_view> values = IndexTempletSection(text.data(), text.size());
+  ASSERT_EQ(values.size(), 11u);  // one more than the lines: no number past them can be read
+  EXPECT_EQ(values[0], L"");
+  EXPECT_EQ(values[1], L"one");  // the first of equal keys, without case or blanks
+  EXPECT_EQ(values[2], L"two");
+  EXPECT_EQ(values[3], L"three");  // "Selection03" is another key
+  EXPECT_EQ(values[4], L"");
+  for (size_t n = 5; n < values.size(); ++n) EXPECT_EQ(values[n], L"") << n;
+
+  EXPECT_TRUE(IndexTempletSection(L"", 0).size() == 1u);
+  // A section cut short of its final NUL still ends at the length given.
+  const std::wstring cut = L"Selection1=abc";
+  EXPECT_EQ(IndexTempletSection(cut.data(), cut.size())[1], L"abc");
+}
+
+TEST_F(TempletTest, AHundredThousandRecordsLoadInOnePass) {
+  std::wstring text;
+  const uint32_t count = 100000;
+  for (uint32_t n = count; n >= 1; --n) {
+    const int32_t x = static_cast<int32_t>(n % 100) * 12, y = static_cast<int32_t>(n / 100) % 80 * 11;
+    text += L"Selection" + std::to_wstring(n) + L"=" + Encoded({x, y, x + 10, y + 10, n & 1, 0, {0, 0}}) + L'\0';
+  }
+  text += L'\0';
+  struct Indexed {
+    std::vector<std::wstring_view> values;
+  } store{IndexTempletSection(text.data(), text.size())};
+  const TempletReadFn read = [](void* s, uint32_t number, TempletRecord* record) -> int {
+    const auto& values = static_cast<Indexed*>(s)->values;
+    return number < values.size() && DecodeTempletRecord(values[number], record);
+  };
+  ASSERT_TRUE(ReadTemplet(view_, read, &store));
+  EXPECT_EQ(SelectionCount(), count);
+  EXPECT_EQ(SelectionHead()->rect.left, 0);  // record 100000: 100000 % 100 = 0
+  EXPECT_EQ(SelectionHead()->selected, 0u);
+  EXPECT_EQ(gRepaints, 1);
+}
+
 }  // namespace
