@@ -1,8 +1,10 @@
 // Move-only owners for Win32 handles, GDI objects and COM interfaces, so
-// every handle is released on every path of the function that made it.
+// every handle is released on every path of the function that made it. The
+// program and its tests use these alike.
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
@@ -36,9 +38,20 @@ class WinScope {
   Handle handle_ = Traits::Invalid();
 };
 
+// CreateFile's handles: invalid is INVALID_HANDLE_VALUE.
 struct FileHandleTraits {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE h) { CloseHandle(h); }
+};
+// Process, thread, event and other kernel handles: invalid is null.
+struct KernelHandleTraits {
+  static HANDLE Invalid() { return nullptr; }
+  static void Close(HANDLE h) { CloseHandle(h); }
+};
+// FindFirstFile's search handles.
+struct FindTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE find) { FindClose(find); }
 };
 struct DcTraits {  // from CreateDC, CreateIC, CreateCompatibleDC
   static HDC Invalid() { return nullptr; }
@@ -49,6 +62,18 @@ struct GdiObjectTraits {
   static Object Invalid() { return nullptr; }
   static void Close(Object object) { DeleteObject(object); }
 };
+struct ImageListTraits {
+  static HIMAGELIST Invalid() { return nullptr; }
+  static void Close(HIMAGELIST list) { ImageList_Destroy(list); }
+};
+struct GlobalMemoryTraits {
+  static HGLOBAL Invalid() { return nullptr; }
+  static void Close(HGLOBAL memory) { GlobalFree(memory); }
+};
+struct MenuTraits {  // menus that no window holds
+  static HMENU Invalid() { return nullptr; }
+  static void Close(HMENU menu) { DestroyMenu(menu); }
+};
 template <typename Interface>
 struct ComTraits {
   static Interface* Invalid() { return nullptr; }
@@ -56,16 +81,69 @@ struct ComTraits {
 };
 
 using ScopedFile = WinScope<HANDLE, FileHandleTraits>;
+using ScopedHandle = WinScope<HANDLE, KernelHandleTraits>;
+using ScopedFind = WinScope<HANDLE, FindTraits>;
 using ScopedDc = WinScope<HDC, DcTraits>;
 using ScopedBitmap = WinScope<HBITMAP, GdiObjectTraits<HBITMAP>>;
+using ScopedBrush = WinScope<HBRUSH, GdiObjectTraits<HBRUSH>>;
+using ScopedPen = WinScope<HPEN, GdiObjectTraits<HPEN>>;
+using ScopedFont = WinScope<HFONT, GdiObjectTraits<HFONT>>;
+using ScopedRegion = WinScope<HRGN, GdiObjectTraits<HRGN>>;
+using ScopedImageList = WinScope<HIMAGELIST, ImageListTraits>;
+using ScopedGlobal = WinScope<HGLOBAL, GlobalMemoryTraits>;
+using ScopedMenu = WinScope<HMENU, MenuTraits>;
 template <typename Interface>
 using ScopedCom = WinScope<Interface*, ComTraits<Interface>>;
+
+// A process started with CreateProcess: both of its handles.
+struct ScopedProcess {
+  explicit ScopedProcess(const PROCESS_INFORMATION& info) : process(info.hProcess), thread(info.hThread) {}
+  ScopedHandle process;
+  ScopedHandle thread;
+};
+
+// A window's device context from GetDC (null window: the screen),
+// released to that window.
+class ScopedWindowDc {
+ public:
+  explicit ScopedWindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~ScopedWindowDc() {
+    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  }
+  ScopedWindowDc(const ScopedWindowDc&) = delete;
+  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// A window's whole-window device context (frame included) from GetWindowDC.
+class ScopedWholeWindowDc {
+ public:
+  explicit ScopedWholeWindowDc(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
+  ~ScopedWholeWindowDc() {
+    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  }
+  ScopedWholeWindowDc(const ScopedWholeWindowDc&) = delete;
+  ScopedWholeWindowDc& operator=(const ScopedWholeWindowDc&) = delete;
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
 
 // Selects an object into a device context for the lifetime of the scope.
 class ScopedSelect {
  public:
   ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-  ~ScopedSelect() { SelectObject(dc_, old_); }
+  ~ScopedSelect() {
+    if (old_ != nullptr && old_ != HGDI_ERROR) SelectObject(dc_, old_);
+  }
   ScopedSelect(const ScopedSelect&) = delete;
   ScopedSelect& operator=(const ScopedSelect&) = delete;
 

@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "app/settings.h"
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 
 namespace {
 

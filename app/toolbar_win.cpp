@@ -12,7 +12,7 @@
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 #include "canvas/canvas_win.h"
 #include "lang/language_win.h"
 #include "res/resource.h"
@@ -24,9 +24,9 @@ constexpr COLORREF kMaskColour = RGB(255, 0, 255);
 constexpr int kButtonImageSize = 16;
 
 // Owned here from CreateToolbar until DestroyToolbarImages.
-HIMAGELIST gNormalImages = nullptr;
-HIMAGELIST gHotImages = nullptr;
-HIMAGELIST gDisabledImages = nullptr;
+ScopedImageList gNormalImages;
+ScopedImageList gHotImages;
+ScopedImageList gDisabledImages;
 
 // Widths of status-bar parts 1 to 3; part 0 takes the rest.
 constexpr int kIndexPartWidth = 100;
@@ -80,13 +80,12 @@ void MakeVariantPixel(uint8_t* pixel, bool grey) {
 
 // Creates one image list from bitmap (which it deletes) and hands it to the
 // toolbar with message; an absent bitmap leaves the list empty.
-HIMAGELIST MakeButtonImages(HWND toolbar, HBITMAP bitmap, UINT message) {
+ScopedImageList MakeButtonImages(HWND toolbar, HBITMAP bitmap, UINT message) {
   ScopedBitmap owned(bitmap);
-  HIMAGELIST list =
-      ImageList_Create(kButtonImageSize, kButtonImageSize, ILC_COLOR16 | ILC_MASK, 1, 1);
-  if (list != nullptr && owned) ImageList_AddMasked(list, owned.Get(), kMaskColour);
+  ScopedImageList list(ImageList_Create(kButtonImageSize, kButtonImageSize, ILC_COLOR16 | ILC_MASK, 1, 1));
+  if (list && owned) ImageList_AddMasked(list.Get(), owned.Get(), kMaskColour);
   owned.Reset();
-  if (toolbar != nullptr) SendMessageW(toolbar, message, 0, reinterpret_cast<LPARAM>(list));
+  if (toolbar != nullptr) SendMessageW(toolbar, message, 0, reinterpret_cast<LPARAM>(list.Get()));
   return list;
 }
 
@@ -287,8 +286,5 @@ void DestroyToolbarImages() {
     SendMessageW(toolbar, TB_SETHOTIMAGELIST, 0, 0);
     SendMessageW(toolbar, TB_SETDISABLEDIMAGELIST, 0, 0);
   }
-  for (HIMAGELIST* list : {&gNormalImages, &gHotImages, &gDisabledImages}) {
-    if (*list != nullptr) ImageList_Destroy(*list);
-    *list = nullptr;
-  }
+  for (ScopedImageList* list : {&gNormalImages, &gHotImages, &gDisabledImages}) list->Reset();
 }

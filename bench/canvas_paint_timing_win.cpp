@@ -13,7 +13,7 @@
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "res/resource.h"

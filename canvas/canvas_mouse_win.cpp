@@ -1,6 +1,7 @@
 #include "canvas/canvas_mouse_win.h"
 
 #include "app/commands_win.h"
+#include "app/scoped_win.h"
 #include "app/shell_state_win.h"
 #include "canvas/canvas_win.h"
 #include "canvas/mouse_geometry.h"
@@ -15,39 +16,15 @@ bool gSelecting = false;  // a press landed on empty picture area; the button is
 // In moving, left/top is the last anchor; in selecting, the band as last drawn.
 PixelRect gDragRect = {0, 0, 0, 0};
 
-// The canvas's own device context for drawing straight onto the screen.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
 bool PictureOpen() {
   const CImage* image = CurrentImage();
   return image != nullptr && image->pixels != nullptr;
 }
 
-void Outline(HDC dc, const PixelRect& r) {
-  MoveToEx(dc, r.left, r.top, nullptr);
-  LineTo(dc, r.right, r.top);
-  LineTo(dc, r.right, r.bottom);
-  LineTo(dc, r.left, r.bottom);
-  LineTo(dc, r.left, r.top);
-}
-
 // Inverting the selections' borders twice around a move leaves the
 // screen as it was, apart from the move.
 void MoveSelectionsOnScreen(int32_t dx, int32_t dy, int x, int y) {
-  WindowDc dc(CanvasWindow());
+  ScopedWindowDc dc(CanvasWindow());
   if (dc.Get() == nullptr) return;
   SetROP2(dc.Get(), R2_NOT);
   DrawSelections(dc.Get(), false);
@@ -59,7 +36,7 @@ void MoveSelectionsOnScreen(int32_t dx, int32_t dy, int x, int y) {
 }
 
 void MoveBand(const SelectionView& view, int x, int y) {
-  WindowDc dc(CanvasWindow());
+  ScopedWindowDc dc(CanvasWindow());
   if (dc.Get() == nullptr) return;
   SetROP2(dc.Get(), R2_NOT);
   Outline(dc.Get(), gDragRect);

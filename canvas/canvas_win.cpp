@@ -6,7 +6,7 @@
 
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 #include "canvas/canvas_mouse_win.h"
 #include "canvas/scaled_view.h"
 #include "canvas/zoom_scroll.h"

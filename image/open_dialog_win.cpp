@@ -12,7 +12,7 @@
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 #include "image/image.h"
 #include "image/preview_frame.h"
 #include "lang/language_win.h"
@@ -133,7 +133,7 @@ void PaintPreview(HWND panel, const OpenDialogState& state) {
   HDC dc = BeginPaint(panel, &paint);
   const bool preview = PreviewChecked(panel);
   {
-    WinScope<HPEN, GdiObjectTraits<HPEN>> pen(CreatePen(PS_SOLID, 1, kFrameColour));
+    ScopedPen pen(CreatePen(PS_SOLID, 1, kFrameColour));
     ScopedSelect selectPen(dc, pen.Get());
     ScopedSelect selectBrush(dc, preview ? GetStockObject(WHITE_BRUSH) : GetSysColorBrush(COLOR_BTNFACE));
     RoundRect(dc, state.frame.left, state.frame.top, state.frame.right, state.frame.bottom, kFrameCorner,

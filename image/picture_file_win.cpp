@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 #include "image/bmp_file.h"
 #include "image/image.h"
 #include "image/pixel_memory.h"

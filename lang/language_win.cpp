@@ -8,7 +8,7 @@
 
 #include "app/settings.h"
 #include "app/settings_win.h"
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 #include "res/resource.h"
 #include "selection/selection_draw_win.h"
 
@@ -18,18 +18,12 @@ namespace {
 // switching languages; the lock keeps each read whole.
 SRWLOCK languagePathLock = SRWLOCK_INIT;
 wchar_t languagePath[kPathChars];  // empty: the built-in language
-HFONT languageFont = nullptr;
+ScopedFont languageFont;
 UINT lastLanguageCommand = IDM_LANGUAGE_DEFAULT;
 UINT selectedLanguageCommand = IDM_LANGUAGE_DEFAULT;
 
 const wchar_t kLanguageSection[] = L"Language";
 const size_t kFontNameChars = LF_FACESIZE;  // 31 characters and the terminator
-
-struct FindTraits {
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE find) { FindClose(find); }
-};
-using ScopedFind = WinScope<HANDLE, FindTraits>;
 
 void SetLanguagePath(const wchar_t* path) {
   AcquireSRWLockExclusive(&languagePathLock);
@@ -83,7 +77,7 @@ void CreateLanguageFont() {
     ScopedDc display(CreateICW(L"DISPLAY", nullptr, nullptr, nullptr));
     font.lfHeight = -MulDiv(points, GetDeviceCaps(display.Get(), LOGPIXELSY), 72);
   }
-  languageFont = CreateFontIndirectW(&font);
+  languageFont.Reset(CreateFontIndirectW(&font));
 }
 
 void ShowStatusText(HWND mainWindow, const wchar_t* text) {
@@ -100,11 +94,10 @@ int CopyLanguageFilePath(wchar_t* path) {
   return path[0] != L'\0';
 }
 
-HFONT LanguageFont() { return languageFont; }
+HFONT LanguageFont() { return languageFont.Get(); }
 
 void DeleteLanguageFont() {
-  if (languageFont != nullptr) DeleteObject(languageFont);
-  languageFont = nullptr;
+  languageFont.Reset();
 }
 
 void InitLanguage() {

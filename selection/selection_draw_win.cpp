@@ -4,7 +4,7 @@
 
 #include "app/commands_win.h"
 #include "app/shell_state_win.h"
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 #include "image/image.h"
 #include "lang/language_win.h"
 #include "res/resource.h"
@@ -12,10 +12,10 @@
 
 namespace {
 
-using ScopedPen = WinScope<HPEN, GdiObjectTraits<HPEN>>;
-
 // Status texts fit 63 characters; a longer translation is cut there.
 constexpr int kStatusChars = 64;
+
+}  // namespace
 
 void Outline(HDC dc, const PixelRect& r) {
   MoveToEx(dc, r.left, r.top, nullptr);
@@ -24,8 +24,6 @@ void Outline(HDC dc, const PixelRect& r) {
   LineTo(dc, r.left, r.bottom);
   LineTo(dc, r.left, r.top);
 }
-
-}  // namespace
 
 void DrawSelections(HDC dc, bool labels) {
   ScopedPen dotted(CreatePen(PS_DOT, 1, SelectionBorderColor()));

@@ -7,6 +7,10 @@
 
 #include "selection/selection_list.h"
 
+// Draws the outline of a window rectangle with the context's pen, the right
+// and bottom edges included.
+void Outline(HDC dc, const PixelRect& r);
+
 // Draws every selection's border (dotted, or solid and 2 wide when
 // selected, in BorderColor) and, with labels and ShowIndex on, its index in
 // TextColor. The highest index is drawn first, index 1 last. The context's

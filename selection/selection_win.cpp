@@ -3,7 +3,7 @@
 #include "app/commands_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
-#include "app/win_scope.h"
+#include "app/scoped_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "res/resource.h"
@@ -16,8 +16,6 @@ COLORREF gBorderColor = 0x4080FF;
 int gShowIndex = 1;
 UINT gFixedWidth = 75;
 UINT gFixedHeight = 100;
-
-using ScopedRegion = WinScope<HRGN, GdiObjectTraits<HRGN>>;
 
 // Unites the areas into one region and repaints it on the canvas without
 // erasing, so the picture under the selections does not flicker.
