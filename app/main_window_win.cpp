@@ -34,12 +34,6 @@ const UINT kImageCommands[] = {
     IDM_ZOOM_OUT,    IDM_ZOOM_WINDOW,  IDM_ZOOM_ACTUAL};
 static_assert(sizeof(kImageCommands) / sizeof(kImageCommands[0]) == 23, "23 image commands");
 
-void ShowOpenFailure(const wchar_t* path) {
-  wchar_t text[1024 + MAX_PATH];
-  wnsprintfW(text, ARRAYSIZE(text), LookupText(L"300", L"Failed to open file %s."), path);
-  ShowError(text);
-}
-
 // A recent-file item reads "&1. " followed by the path.
 void OpenRecentFile(UINT command) {
   wchar_t text[512] = L"";
@@ -83,6 +77,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_DESTROY:
       OnMainDestroy();
+      break;
+    case WM_NCDESTROY:
+      SetMainWindow(nullptr);
       break;
     case WM_SIZE:
       LayoutMainWindow(wParam, lParam);
@@ -186,8 +183,6 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
           OnLanguageCommand(MainWindow(), command);
         }
       }
-      // Scanning, the settings dialog, help,
-      // shortcuts, About and the update reports join here as they are built.
       break;
   }
   return 0;
@@ -207,15 +202,13 @@ void OpenImage(const wchar_t* path) {
     std::wmemcpy(candidate, begin, length);
     candidate[length] = L'\0';
   }
-  CImage* incoming = OpenImageFile(candidate);
+  std::unique_ptr<CImage> incoming = OpenImageFile(candidate);
   if (incoming == nullptr) return;
 
   SetCurrentFilePath(candidate);
-  delete CurrentImage();
-  SetCurrentImage(incoming);
+  SetCurrentImage(std::move(incoming));
   UpdateImageState(false);
   LoadDefaultTemplet();
-  // The recent-file list joins here.
 }
 
 void UpdateImageState(bool closing) {
@@ -265,6 +258,8 @@ void ShowMenuHelp(UINT message, WPARAM wParam, LPARAM lParam) {
       if (item >= IDM_LANGUAGE_FIRST && item <= IDM_LANGUAGE_LAST) {
         text = LanguageDescription(MainMenu(), item);
       } else if (item > IDM_RECENT_FILE_FIRST && item <= IDM_RECENT_FILE_FIRST + 49) {
+        // Every recent file shows the first one's help; the range is wider
+        // than the nine entries on purpose, as the help table has it.
         text = LookupString(IDM_RECENT_FILE_FIRST);
       } else {
         text = LookupString(item);

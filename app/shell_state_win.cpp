@@ -2,18 +2,20 @@
 
 #include <cwchar>
 
+#include "image/image.h"
+
 namespace {
 
 HINSTANCE gInstance = nullptr;
 HWND gMainWindow = nullptr;
 HWND gToolbar = nullptr;
 HWND gStatusBar = nullptr;
-CImage* gCurrentImage = nullptr;
+std::unique_ptr<CImage> gCurrentImage;
 wchar_t gCurrentFilePath[MAX_PATH] = L"";
 
 }  // namespace
 
-HINSTANCE AppInstance() { return gInstance; }
+HINSTANCE AppInstance() { return gInstance != nullptr ? gInstance : GetModuleHandleW(nullptr); }
 void SetAppInstance(HINSTANCE instance) { gInstance = instance; }
 HWND MainWindow() { return gMainWindow; }
 void SetMainWindow(HWND window) { gMainWindow = window; }
@@ -22,8 +24,8 @@ HWND ToolbarWindow() { return gToolbar; }
 void SetToolbarWindow(HWND window) { gToolbar = window; }
 HWND StatusBarWindow() { return gStatusBar; }
 void SetStatusBarWindow(HWND window) { gStatusBar = window; }
-CImage* CurrentImage() { return gCurrentImage; }
-void SetCurrentImage(CImage* image) { gCurrentImage = image; }
+CImage* CurrentImage() { return gCurrentImage.get(); }
+void SetCurrentImage(std::unique_ptr<CImage> image) { gCurrentImage = std::move(image); }
 const wchar_t* CurrentFilePath() { return gCurrentFilePath; }
 
 void SetCurrentFilePath(const wchar_t* path) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <memory>
 #include <new>
 
 #include "app/main_window_win.h"
@@ -10,6 +11,8 @@
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/toolbar_win.h"
+#include "app/window_class_win.h"
+#include "app/window_place.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "lang/language_win.h"
@@ -30,71 +33,109 @@ const ViewOption kViewOptions[] = {
     {IDM_TOOLBAR, kKeyToolbar}, {IDM_STATUS_BAR, kKeyStatusBar}, {IDM_ALWAYS_ON_TOP, kKeyAlwaysOnTop},
     {IDM_MIN_TO_TRAY, kKeyMinToTray}};
 
+// The windows a saved position put on no screen of this machine (another
+// screen layout, a hand-edited settings file) come onto the nearest one; a
+// window that shows at least one pixel on a work area stays where it is.
+void KeepOnScreen(HWND window) {
+  RECT rect;
+  if (!GetWindowRect(window, &rect)) return;
+  struct Search {
+    ScreenRect window;
+    bool meets;
+  } search = {{rect.left, rect.top, rect.right, rect.bottom}, false};
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        MONITORINFO info = {};
+        info.cbSize = sizeof(info);
+        if (GetMonitorInfoW(monitor, &info)) {
+          const RECT& w = info.rcWork;
+          s->meets = RectsMeet(s->window, {w.left, w.top, w.right, w.bottom});
+        }
+        return !s->meets;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.meets) return;
+  MONITORINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) return;
+  const RECT& w = info.rcWork;
+  const ScreenRect moved = MoveOntoArea(search.window, {w.left, w.top, w.right, w.bottom});
+  SetWindowPos(window, nullptr, moved.left, moved.top, moved.right - moved.left, moved.bottom - moved.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 int PicselleMain(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
   SetAppInstance(instance);
   InitSettingsPath();
   InitLanguage();
-  // The splash screen joins here.
   CoInitialize(nullptr);
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  SetCurrentImage(new (std::nothrow) CImage);
-  ReadSelectionSettings();
-  if (CreateMainWindow() != nullptr) RunMessageLoop(commandLine, showCommand);
-  delete CurrentImage();
-  SetCurrentImage(nullptr);
-  DeleteAllSelections();
+  if (StartProgram()) RunMessageLoop(commandLine, showCommand);
+  EndProgram();
   CoUninitialize();
   return 0;
 }
 
+bool StartProgram() {
+  SetCurrentImage(std::unique_ptr<CImage>(new (std::nothrow) CImage));
+  ReadSelectionSettings();
+  return CreateMainWindow() != nullptr;
+}
+
+void EndProgram() {
+  // The windows are gone and their kept handles cleared with them, so
+  // emptying the list updates no screen.
+  SetCurrentImage(nullptr);
+  DeleteAllSelections();
+}
+
 HWND CreateMainWindow() {
-  HINSTANCE instance = AppInstance() != nullptr ? AppInstance() : GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
+  HINSTANCE instance = AppInstance();
+  WNDCLASSEXW windowClass = WindowClass(kMainClass, MainWndProc);
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = MainWndProc;
-  windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_PICSELLE));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszMenuName = MAKEINTRESOURCEW(IDR_MAIN_MENU);
-  windowClass.lpszClassName = kMainClass;
-  RegisterClassExW(&windowClass);
+  if (!RegisterWindowClass(windowClass)) return nullptr;
 
   const int height = ReadWindowHeight();
   const int width = ReadWindowWidth();
   const int top = ReadWindowTop();
   const int left = ReadWindowLeft();
-  return CreateWindowExW(WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kMainClass, L"Picselle", WS_OVERLAPPEDWINDOW, left,
-                         top, width, height, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kMainClass, L"Picselle", WS_OVERLAPPEDWINDOW,
+                                left, top, width, height, nullptr, nullptr, instance, nullptr);
+  if (window != nullptr) KeepOnScreen(window);
+  return window;
 }
 
 void OnMainCreate() {
   HMENU menu = MainMenu();
+  // The language submenu: position 13 of the View popup, which is position
+  // 3 of the menu bar (menu 500 has no identifiers on its popups).
   HMENU languageMenu = GetSubMenu(GetSubMenu(menu, 3), 13);
   if (BuildLanguageMenu(languageMenu) != IDM_LANGUAGE_DEFAULT) TranslateMenu(menu, MAKEINTRESOURCEW(IDR_MAIN_MENU));
   CreateStatusBar();
   CreateToolbar();
   CreateCanvasWindow();
-  // Another program may hold Win+C; the program then runs without it.
-  RegisterHotKey(MainWindow(), ID_HOT_KEY, MOD_WIN, 0x43);
-  // The recent files and the scanner probe join here.
+  // Win+C: virtual-key codes of letters are their upper-case characters.
+  // Another program may hold it; the program then runs without it.
+  RegisterHotKey(MainWindow(), ID_HOT_KEY, MOD_WIN, 'C');
   for (const ViewOption& option : kViewOptions) {
     const bool checked = (GetMenuState(menu, option.command, MF_BYCOMMAND) & MF_CHECKED) != 0;
     const bool stored = ReadViewOption(option.key, checked ? 1 : 0) != 0;
     if (stored != checked) ToggleViewOption(option.command, true);
   }
-  // The update check joins here.
 }
 
 void StartMainWindow(const wchar_t* commandLine, int showCommand) {
   if (showCommand == SW_HIDE || showCommand == SW_SHOWNORMAL) showCommand = static_cast<int>(ReadWindowState());
   ShowWindow(MainWindow(), showCommand);
-  HINSTANCE instance = AppInstance() != nullptr ? AppInstance() : GetModuleHandleW(nullptr);
-  gAccelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+  gAccelerators = LoadAcceleratorsW(AppInstance(), MAKEINTRESOURCEW(IDR_ACCELERATORS));
   if (commandLine != nullptr && commandLine[0] != L'\0') {
     OpenImage(commandLine);
   } else if (ReadShowOpen() != 0) {
@@ -105,7 +146,6 @@ void StartMainWindow(const wchar_t* commandLine, int showCommand) {
 void PumpMessages() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // The scanner's message filter joins here.
     if (TranslateAcceleratorW(MainWindow(), gAccelerators, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -128,7 +168,6 @@ void OnMainDestroy() {
   WriteSettingInt(kKeyWindowHeight, normal.bottom - normal.top);
   WriteSettingInt(kKeyWindowState, static_cast<int>(placement.showCmd));
   WriteSettingInt(kKeyFixedSelect, FixedSelectMode());
-  // Saving the recent files and ending the update check join here.
   DeleteLanguageFont();
   DestroyToolbarImages();
   PostQuitMessage(0);

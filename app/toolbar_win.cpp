@@ -45,11 +45,6 @@ struct HeapBlock {
   uint8_t* bytes;
 };
 
-HINSTANCE ResourceInstance() {
-  HINSTANCE instance = AppInstance();
-  return instance != nullptr ? instance : GetModuleHandleW(nullptr);
-}
-
 bool CommandChecked(UINT command) {
   HMENU menu = MainMenu();
   if (menu == nullptr) return false;
@@ -113,10 +108,22 @@ const wchar_t* ViewOptionKey(UINT command) {
   }
 }
 
+// The bars are the common controls' windows: a subclass learns of their end
+// and clears the kept handle, so nothing is sent to them afterwards.
+LRESULT CALLBACK ForgetOnDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, ForgetOnDestroy, id);
+    if (ToolbarWindow() == window) SetToolbarWindow(nullptr);
+    if (StatusBarWindow() == window) SetStatusBarWindow(nullptr);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 void CreateStatusBar() {
   HWND statusBar = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", MainWindow(), IDC_STATUS_BAR);
+  if (statusBar != nullptr) SetWindowSubclass(statusBar, ForgetOnDestroy, 0, 0);
   SetStatusBarWindow(statusBar);
   SetStatusText(0, LookupText(L"100", L"Ready."), SBT_NOBORDERS);
   // Edges for a width of 0; the main window's first WM_SIZE sets the real ones.
@@ -124,9 +131,10 @@ void CreateStatusBar() {
 }
 
 void CreateToolbar() {
-  HINSTANCE instance = ResourceInstance();
+  HINSTANCE instance = AppInstance();
   HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS,
                                  0, 0, 0, 0, MainWindow(), reinterpret_cast<HMENU>(IDC_TOOLBAR), instance, nullptr);
+  if (toolbar != nullptr) SetWindowSubclass(toolbar, ForgetOnDestroy, 0, 0);
   SetToolbarWindow(toolbar);
 
   HBITMAP strip = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(IDB_TOOLBAR), IMAGE_BITMAP, 0, 0, 0));
@@ -267,7 +275,7 @@ void ShowTrayIcon(bool show) {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     // Mouse events on the icon arrive as command 1003 with the mouse message.
     data.uCallbackMessage = WM_COMMAND;
-    data.hIcon = LoadIconW(ResourceInstance(), MAKEINTRESOURCEW(IDI_PICSELLE));
+    data.hIcon = LoadIconW(AppInstance(), MAKEINTRESOURCEW(IDI_PICSELLE));
     // The first-version tip holds 63 characters and its terminator.
     GetWindowTextW(mainWindow, data.szTip, 64);
     Shell_NotifyIconW(NIM_ADD, &data);

@@ -16,6 +16,7 @@
 #include "app/scoped_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
+#include "image/picture_file_win.h"
 #include "res/resource.h"
 #include "selection/selection_draw_win.h"
 #include "selection/selection_win.h"
@@ -82,7 +83,7 @@ void Measure(const char* label, HWND canvas) {
       ScopedDc memory(CreateCompatibleDC(dc));
       ScopedBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
       ScopedSelect selected(memory.Get(), bitmap.Get());
-      CurrentImage()->Draw(memory.Get(), -CanvasScrollX(), -CanvasScrollY());
+      Draw(*CurrentImage(), memory.Get(), -CanvasScrollX(), -CanvasScrollY());
       DrawSelections(memory.Get(), true);
       BitBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
     }
@@ -119,15 +120,13 @@ int main() {
   SetProgramPath(program.c_str());
   DeleteFileW(SettingsFilePath());
 
-  CImage* image = new CImage;
-  SetCurrentImage(image);
-  if (!image->SetPixels(5100, 7000, nullptr)) return 1;
+  if (!StartProgram()) return 1;
+  CImage* image = CurrentImage();
+  if (image == nullptr || !image->SetPixels(5100, 7000, nullptr)) return 1;
   for (uint32_t y = 0; y < 7000; ++y) {
     uint8_t* row = image->pixels + ImageStride(5100) * y;
     for (uint32_t x = 0; x < 5100 * 3; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3);
   }
-  ReadSelectionSettings();
-  if (CreateMainWindow() == nullptr) return 1;
   StartMainWindow(L"", SW_SHOWNORMAL);
   Pump();
   HWND canvas = CanvasWindow();
@@ -155,9 +154,7 @@ int main() {
 
   DestroyWindow(MainWindow());
   Pump();
-  DeleteAllSelections();
-  SetCurrentImage(nullptr);
-  delete image;
+  EndProgram();
   DeleteFileW(SettingsFilePath());
   return 0;
 }

@@ -133,3 +133,22 @@ void OnCanvasButtonUp(WPARAM, int x, int y) {
     ReleaseCapture();
   }
 }
+
+void OnCanvasCaptureChanged() {
+  // Button-up clears the drag before it releases the capture; anything else
+  // that takes the capture (a dialog, a system key, another window) ends the
+  // drag here: nothing is added, and the band or the moving borders, drawn
+  // inverted straight onto the screen, are painted over from the picture.
+  if (!gMoving && !gSelecting) return;
+  ResetCanvasMouse();
+  if (HWND canvas = CanvasWindow()) {
+    InvalidateRect(canvas, nullptr, FALSE);
+    UpdateWindow(canvas);
+  }
+}
+
+void ResetCanvasMouse() {
+  gMoving = false;
+  gSelecting = false;
+  gDragRect = {0, 0, 0, 0};
+}

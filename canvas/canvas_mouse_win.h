@@ -13,3 +13,8 @@ void OnCanvasButtonDown(WPARAM keys, int x, int y);
 void OnCanvasMouseMove(WPARAM keys, int x, int y);
 // WM_LBUTTONUP: adds the band as a selection, or ends the move and repaints.
 void OnCanvasButtonUp(WPARAM keys, int x, int y);
+// WM_CAPTURECHANGED: a drag that loses the mouse ends without adding
+// anything; the canvas is repainted without the band.
+void OnCanvasCaptureChanged();
+// Forgets any drag in progress (the canvas is going away).
+void ResetCanvasMouse();

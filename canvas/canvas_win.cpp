@@ -7,6 +7,7 @@
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/scoped_win.h"
+#include "app/window_class_win.h"
 #include "canvas/canvas_mouse_win.h"
 #include "canvas/scaled_view.h"
 #include "canvas/zoom_scroll.h"
@@ -51,31 +52,44 @@ void ShowSelectionMenu(LPARAM screenPoint) {
 }  // namespace
 
 HWND CreateCanvasWindow() {
-  HINSTANCE instance = AppInstance() != nullptr ? AppInstance() : GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
+  WNDCLASSEXW windowClass = WindowClass(kCanvasClass, CanvasWndProc);
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = CanvasWndProc;
-  windowClass.hInstance = instance;
-  // The class owns this brush for the rest of the run.
-  windowClass.hbrBackground = CreateSolidBrush(ReadCanvasColor());
-  windowClass.lpszClassName = kCanvasClass;
-  RegisterClassExW(&windowClass);
+  windowClass.hCursor = nullptr;  // the canvas sets the cursor as the pointer moves
+  ScopedBrush background(CreateSolidBrush(ReadCanvasColor()));
+  windowClass.hbrBackground = background.Get();
+  bool registered = false;
+  if (!RegisterWindowClass(windowClass, &registered)) return nullptr;
+  // A new class owns the brush for the rest of the run; a class made by an
+  // earlier start takes it in place of its old one (below).
+  if (registered) background.Release();
   gFixedSelect = ReadFixedSelect();
 
   RECT client = {};
   GetClientRect(MainWindow(), &client);
-  gCanvas = CreateWindowExW(WS_EX_CLIENTEDGE, kCanvasClass, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                            client.bottom, MainWindow(), reinterpret_cast<HMENU>(IDC_CANVAS), instance, nullptr);
-  return gCanvas;
+  HWND canvas = CreateWindowExW(WS_EX_CLIENTEDGE, kCanvasClass, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                client.bottom, MainWindow(), reinterpret_cast<HMENU>(IDC_CANVAS), AppInstance(), nullptr);
+  if (canvas != nullptr && background) {
+    const auto old = SetClassLongPtrW(canvas, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(background.Release()));
+    DeleteObject(reinterpret_cast<HGDIOBJ>(old));
+  }
+  return canvas;
 }
 
 // Every message goes on to the default processing afterwards: it paints
 // the background when there is no picture and turns right clicks into
 // WM_CONTEXTMENU.
 LRESULT CALLBACK CanvasWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) gCanvas = window;
   if (window == gCanvas) {
     switch (message) {
+      case WM_NCDESTROY:
+        ResetCanvasMouse();
+        gCanvas = nullptr;
+        gScrollX = gScrollY = 0;
+        break;
+      case WM_CAPTURECHANGED:
+        OnCanvasCaptureChanged();
+        break;
       case WM_SIZE:
         LayoutCanvas();
         break;

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-struct HDC__;  // the platform's device context (HDC), kept opaque here
-
 // A rectangle in picture pixels, lines counted from the top, right and
 // bottom exclusive. Same layout as the platform's RECT.
 struct PixelRect {
@@ -48,15 +46,8 @@ class CImage {
   // Drops the picture, leaving an empty image with scale 1.0.
   void Clear();
 
-  // Decodes a BMP, JPEG or GIF file into the picture with scale 1.0.
-  // Returns 1, or 0 with the image unchanged. The snapshot is not touched.
-  int Load(const wchar_t* path);
-  // Writes the rectangle as an uncompressed 24-bit BMP file, replacing any
-  // file of that name. Returns 1 when the whole file was written, else 0;
-  // a rectangle outside the picture creates no file.
-  int SaveBmp(const wchar_t* path, const PixelRect& rect) const;
-  // Paints the picture at (x, y), scaled by `scale` with nearest pixels.
-  void Draw(HDC__* dc, int x, int y) const;
+  // Reading, writing and drawing picture files are the platform's:
+  // image/picture_file_win.h.
 
   // Geometric transforms. Each does nothing to an empty image; otherwise the
   // picture before it becomes the Undo snapshot. When the new picture cannot

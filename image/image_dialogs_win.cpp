@@ -32,11 +32,6 @@ struct ImageSizeState {
   uint32_t startHeight;
 };
 
-HINSTANCE ResourceInstance() {
-  HINSTANCE instance = AppInstance();
-  return instance != nullptr ? instance : GetModuleHandleW(nullptr);
-}
-
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 // An edit's digits as an unsigned number; no number reads as 0.
@@ -315,17 +310,17 @@ INT_PTR CALLBACK AdjustColorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 INT_PTR ImageSizeDialog(HWND owner, CImage* image) {
   ImageSizeState state = {image, image->width, image->height};
-  return DialogBoxParamW(ResourceInstance(), MAKEINTRESOURCEW(IDD_IMAGE_SIZE), owner, ImageSizeProc,
+  return DialogBoxParamW(AppInstance(), MAKEINTRESOURCEW(IDD_IMAGE_SIZE), owner, ImageSizeProc,
                          reinterpret_cast<LPARAM>(&state));
 }
 
 INT_PTR RotateImageDialog(HWND owner, CImage* image) {
-  return DialogBoxParamW(ResourceInstance(), MAKEINTRESOURCEW(IDD_ROTATE), owner, RotateImageProc,
+  return DialogBoxParamW(AppInstance(), MAKEINTRESOURCEW(IDD_ROTATE), owner, RotateImageProc,
                          reinterpret_cast<LPARAM>(image));
 }
 
 INT_PTR AdjustColorDialog(HWND owner, CImage* image) {
-  return DialogBoxParamW(ResourceInstance(), MAKEINTRESOURCEW(IDD_ADJUST_COLOR), owner, AdjustColorProc,
+  return DialogBoxParamW(AppInstance(), MAKEINTRESOURCEW(IDD_ADJUST_COLOR), owner, AdjustColorProc,
                          reinterpret_cast<LPARAM>(image));
 }
 

@@ -5,6 +5,8 @@
 
 #include <commdlg.h>
 
+#include <shlwapi.h>
+
 #include <cwchar>
 #include <new>
 
@@ -14,6 +16,7 @@
 #include "app/shell_state_win.h"
 #include "app/scoped_win.h"
 #include "image/image.h"
+#include "image/picture_file_win.h"
 #include "image/preview_frame.h"
 #include "lang/language_win.h"
 #include "res/resource.h"
@@ -50,7 +53,7 @@ PixelRect FrameRect(const RECT& frame) { return {frame.left, frame.top, frame.ri
 // image is emptied. Returns the result of the load.
 int LoadPreview(HWND panel, OpenDialogState& state, const wchar_t* path) {
   CImage& image = *state.image;
-  int loaded = path[0] != L'\0' && image.Load(path);
+  int loaded = path[0] != L'\0' && Load(image, path);
   if (loaded) {
     image.scale = PreviewScale(FrameRect(state.frame), image.width, image.height);
     lstrcpynW(state.loadedPath, path, MAX_PATH);
@@ -144,7 +147,7 @@ void PaintPreview(HWND panel, const OpenDialogState& state) {
     int32_t x = 0;
     int32_t y = 0;
     PreviewOrigin(FrameRect(state.frame), image.width, image.height, image.scale, &x, &y);
-    image.Draw(dc, x, y);
+    Draw(image, dc, x, y);
   }
   EndPaint(panel, &paint);
 }
@@ -171,27 +174,30 @@ DWORD OpenRecordSize() {
 
 }  // namespace
 
-CImage* OpenImageFile(wchar_t (&path)[MAX_PATH]) {
-  CImage* image = new (std::nothrow) CImage;
+void ShowOpenFailure(const wchar_t* path) {
+  // The format is the program's or a checked translation; a path too long
+  // to open is cut in the message only.
+  wchar_t text[kTextChars + MAX_PATH];
+  wnsprintfW(text, ARRAYSIZE(text), LookupText(L"300", L"Failed to open file %s."), path);
+  ShowError(text);
+}
+
+std::unique_ptr<CImage> OpenImageFile(wchar_t (&path)[MAX_PATH]) {
+  std::unique_ptr<CImage> image(new (std::nothrow) CImage);
   if (image == nullptr) return nullptr;
 
   if (path[0] != L'\0') {
-    if (image->Load(path)) return image;
-    delete image;
-    // The path holds at most 259 characters; the text stays well inside.
-    wchar_t text[kTextChars + MAX_PATH];
-    wsprintfW(text, LookupText(L"300", L"Failed to open file %s."), path);
-    ShowError(text);
+    if (Load(*image, path)) return image;
+    ShowOpenFailure(path);
     return nullptr;
   }
 
   OpenDialogState state;
-  state.image = image;
-  HINSTANCE instance = AppInstance();
+  state.image = image.get();
   OPENFILENAMEW record = {};
   record.lStructSize = OpenRecordSize();
   record.hwndOwner = MainWindow();
-  record.hInstance = instance != nullptr ? instance : GetModuleHandleW(nullptr);
+  record.hInstance = AppInstance();
   record.lpstrFilter = LookupFilterText(
       L"200", L"Image Files(*.bmp;*.jpg;*.gif)\0*.bmp;*.jpg;*.gif\0All Files(*.*)\0*.*\0");
   record.lpstrFile = path;
@@ -202,10 +208,7 @@ CImage* OpenImageFile(wchar_t (&path)[MAX_PATH]) {
   record.lCustData = reinterpret_cast<LPARAM>(&state);
   record.lpfnHook = OpenHookProc;
   record.lpTemplateName = MAKEINTRESOURCEW(IDD_OPEN_PREVIEW);
-  if (!GetOpenFileNameW(&record)) {
-    delete image;
-    return nullptr;
-  }
+  if (!GetOpenFileNameW(&record)) return nullptr;
   image->scale = 1.0;
   return image;
 }

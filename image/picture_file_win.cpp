@@ -8,7 +8,7 @@
 
 #include "app/scoped_win.h"
 #include "image/bmp_file.h"
-#include "image/image.h"
+#include "image/picture_file_win.h"
 #include "image/pixel_memory.h"
 
 namespace {
@@ -32,7 +32,7 @@ int WriteToFile(void* sink, const void* bytes, uint32_t count) {
 
 }  // namespace
 
-int CImage::Load(const wchar_t* path) {
+int Load(CImage& image, const wchar_t* path) {
   // The decoder takes a writable path of at most 259 characters. A longer
   // path is refused rather than cut, which could name another file.
   wchar_t pathBuffer[MAX_PATH];
@@ -74,27 +74,34 @@ int CImage::Load(const wchar_t* path) {
   if (!ImageBufferSize(newWidth, newHeight, &size)) return 0;
   uint8_t* block = AllocatePixels(size);
   if (block == nullptr) return 0;
-  AdoptPixels(newWidth, newHeight, block);
 
-  BITMAPINFOHEADER header = BottomUp24BitHeader(width, height, size);
+  // Converted before the picture takes the block: a conversion that fails
+  // (no display context, no memory for the system's work) leaves the
+  // picture as it was instead of showing an undefined buffer.
+  BITMAPINFOHEADER header = BottomUp24BitHeader(newWidth, newHeight, size);
   ScopedDc display(CreateICW(L"DISPLAY", nullptr, nullptr, nullptr));
-  GetDIBits(display.Get(), bitmap, 0, height, pixels, reinterpret_cast<BITMAPINFO*>(&header),
-            DIB_RGB_COLORS);
+  if (!display || GetDIBits(display.Get(), bitmap, 0, newHeight, block, reinterpret_cast<BITMAPINFO*>(&header),
+                            DIB_RGB_COLORS) == 0) {
+    FreePixels(block);
+    return 0;
+  }
+  image.AdoptPixels(newWidth, newHeight, block);
   return 1;
 }
 
-int CImage::SaveBmp(const wchar_t* path, const PixelRect& rect) const {
-  if (!BmpRectInPicture(*this, rect)) return 0;
+int SaveBmp(const CImage& image, const wchar_t* path, const PixelRect& rect) {
+  if (!BmpRectInPicture(image, rect)) return 0;
   ScopedFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!file) return 0;
-  return WriteBmp(*this, rect, WriteToFile, file.Get());
+  return WriteBmp(image, rect, WriteToFile, file.Get());
 }
 
-void CImage::Draw(HDC dc, int x, int y) const {
-  if (pixels == nullptr) return;
+void Draw(const CImage& image, HDC dc, int x, int y) {
+  if (image.pixels == nullptr) return;
+  const uint32_t width = image.width, height = image.height;
   BITMAPINFOHEADER header = BottomUp24BitHeader(width, height, ImageStride(width) * height);
   SetStretchBltMode(dc, COLORONCOLOR);
-  StretchDIBits(dc, x, y, static_cast<int>(width * scale), static_cast<int>(height * scale), 0, 0,
-                static_cast<int>(width), static_cast<int>(height), pixels,
+  StretchDIBits(dc, x, y, static_cast<int>(width * image.scale), static_cast<int>(height * image.scale), 0, 0,
+                static_cast<int>(width), static_cast<int>(height), image.pixels,
                 reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, SRCCOPY);
 }

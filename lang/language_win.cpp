@@ -183,6 +183,8 @@ const wchar_t* LanguageDescription(HMENU menu, UINT command) {
   if (LanguageItemPath(menu, command, path)) {
     length = GetPrivateProfileStringW(kLanguageSection, L"Description", nullptr, text, kTextChars, path);
   }
+  // Without a description the help of the first language item stands in:
+  // LookupString writes it into this same thread buffer, so text holds it.
   if (length == 0 && LookupString(IDM_LANGUAGE_FIRST) == nullptr) text[0] = L'\0';
   return text;
 }

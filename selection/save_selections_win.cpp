@@ -8,6 +8,7 @@
 #include "app/commands_win.h"
 #include "app/shell_state_win.h"
 #include "image/image.h"
+#include "image/picture_file_win.h"
 #include "lang/language_win.h"
 #include "selection/output_names.h"
 #include "selection/selection_list.h"
@@ -38,7 +39,7 @@ void SaveSelections(const wchar_t* imagePath) {
       return;
     }
     SetStatusTextF(0, SBT_NOBORDERS, saving.c_str(), file);
-    if (!image->SaveBmp(file, s->rect)) {
+    if (!SaveBmp(*image, file, s->rect)) {
       ReportFailedFile(file);
       return;
     }

@@ -20,6 +20,7 @@
 #include "app/startup_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
+#include "image/picture_file_win.h"
 #include "res/resource.h"
 #include "selection/selection_win.h"
 #include "test_support_win.h"
@@ -227,7 +228,7 @@ TEST_F(MainWindowTest, ReloadReadsTheFileAgainWithTheDefaultTemplet) {
   EXPECT_EQ(SelectionHead()->rect.right, 30);
   EXPECT_EQ(CurrentImage()->undoPixels, nullptr);
   CImage fresh;
-  ASSERT_EQ(fresh.Load(page.c_str()), 1);
+  ASSERT_EQ(Load(fresh, page.c_str()), 1);
   EXPECT_EQ(CurrentImage()->pixels[0], fresh.pixels[0]);
   EXPECT_TRUE(MenuEnabled(IDM_SAVE_SELECTION));
 }

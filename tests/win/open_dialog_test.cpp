@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "image/image.h"
+#include "image/picture_file_win.h"
 #include "image/open_dialog_win.h"
 #include "image/preview_frame.h"
 #include "res/resource.h"
@@ -55,7 +57,7 @@ void WriteSolidBmp(const std::wstring& path, uint32_t width, uint32_t height, CO
       row[3 * x + 2] = GetRValue(colour);
     }
   }
-  ASSERT_TRUE(image.SaveBmp(path.c_str(), {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}));
+  ASSERT_TRUE(SaveBmp(image, path.c_str(), {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}));
 }
 
 class OpenImageFileTest : public testing::Test {
@@ -82,14 +84,13 @@ class OpenImageFileTest : public testing::Test {
 TEST_F(OpenImageFileTest, APathIsLoadedAtScaleOne) {
   wchar_t path[MAX_PATH];
   SetPath(path, FixturePath(L"pattern24.bmp"));
-  CImage* image = OpenImageFile(path);
+  std::unique_ptr<CImage> image = OpenImageFile(path);
   ASSERT_NE(image, nullptr);
   EXPECT_NE(image->pixels, nullptr);
   EXPECT_GT(image->width, 0u);
   EXPECT_EQ(image->scale, 1.0);
   EXPECT_EQ(std::wstring(path), FixturePath(L"pattern24.bmp"));
   EXPECT_TRUE(gBoxes.empty());
-  delete image;
 }
 
 TEST_F(OpenImageFileTest, APathThatCannotBeLoadedIsReported) {
@@ -185,12 +186,12 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // Runs the open dialog with steps played inside it; the last step ends it.
-CImage* RunDialog(std::vector<Step> steps, wchar_t (&path)[MAX_PATH]) {
+std::unique_ptr<CImage> RunDialog(std::vector<Step> steps, wchar_t (&path)[MAX_PATH]) {
   gDriver = Driver();
   gDriver.steps = std::move(steps);
   gDriver.deadline = GetTickCount() + 60000;
   const UINT_PTR timer = SetTimer(nullptr, 0, 40, DriveDialog);
-  CImage* image = OpenImageFile(path);
+  std::unique_ptr<CImage> image = OpenImageFile(path);
   KillTimer(nullptr, timer);
   EXPECT_FALSE(gDriver.timedOut) << "stopped before step " << gDriver.next;
   EXPECT_EQ(gDriver.next, gDriver.steps.size());
@@ -404,7 +405,7 @@ TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
       Type(L"tall.bmp"),
       PressOk(),
   };
-  CImage* image = RunDialog(std::move(steps), path);
+  std::unique_ptr<CImage> image = RunDialog(std::move(steps), path);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(std::wstring(path), folder_ + L"\\tall.bmp");
   EXPECT_EQ(image->width, 60u);
@@ -413,7 +414,6 @@ TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
   EXPECT_EQ(image->pixels[0], GetBValue(kTallColour));
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 1);
   EXPECT_TRUE(gBoxes.empty());
-  delete image;
 }
 
 TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
@@ -437,14 +437,13 @@ TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
       }),
       PressOk(),
   };
-  CImage* image = RunDialog(std::move(steps), path);
+  std::unique_ptr<CImage> image = RunDialog(std::move(steps), path);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(std::wstring(path), folder_ + L"\\wide.bmp");
   EXPECT_EQ(image->width, 100u);
   EXPECT_EQ(image->height, 50u);
   EXPECT_EQ(image->scale, 1.0);
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 0);
-  delete image;
 }
 
 TEST_F(OpenDialogTest, OkWithoutALoadablePictureIsRefusedAndCancelWritesNothing) {

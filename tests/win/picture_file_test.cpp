@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/picture_file_win.h"
 #include "test_support_win.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(Load, DecodesBmpGifAndJpeg) {
     SCOPED_TRACE(testing::Message() << "file " << std::string(c.file, c.file + wcslen(c.file)));
     CImage image;
     image.scale = 3.0;
-    ASSERT_EQ(image.Load(FixturePath(c.file).c_str()), 1);
+    ASSERT_EQ(Load(image, FixturePath(c.file).c_str()), 1);
     EXPECT_EQ(image.width, c.width);
     EXPECT_EQ(image.height, c.height);
     EXPECT_EQ(image.scale, 1.0);
@@ -106,7 +107,7 @@ TEST(Load, KeepsTheSnapshot) {
   MakePatternImage(image, 3, 3);
   ASSERT_EQ(image.SaveUndo(), 1);
   uint8_t* const snapshot = image.undoPixels;
-  ASSERT_EQ(image.Load(FixturePath(L"pattern24.bmp").c_str()), 1);
+  ASSERT_EQ(Load(image, FixturePath(L"pattern24.bmp").c_str()), 1);
   EXPECT_EQ(image.undoPixels, snapshot);
   EXPECT_EQ(image.undoWidth, 3u);
 }
@@ -124,7 +125,7 @@ TEST(Load, FailureLeavesTheImageAsItWas) {
   uint8_t* const buffer = image.pixels;
   for (const std::wstring& path : failures) {
     SCOPED_TRACE(testing::Message() << "path " << std::string(path.begin(), path.end()));
-    EXPECT_EQ(image.Load(path.c_str()), 0);
+    EXPECT_EQ(Load(image, path.c_str()), 0);
     EXPECT_EQ(image.pixels, buffer);
     EXPECT_EQ(image.width, 9u);
     EXPECT_EQ(image.height, 4u);
@@ -153,7 +154,7 @@ TEST_F(SaveBmpTest, WritesHeadersAndRowsAsSpecified) {
                               L".bmp";
     SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()));
     const std::wstring path = TestOutputPath(name.c_str());
-    ASSERT_EQ(image_.SaveBmp(path.c_str(), r), 1);
+    ASSERT_EQ(SaveBmp(image_, path.c_str(), r), 1);
 
     const uint32_t w = r.right - r.left, h = r.bottom - r.top;
     const uint32_t outStride = (w * 3 + 3) & ~3u;
@@ -189,7 +190,7 @@ TEST_F(SaveBmpTest, WritesHeadersAndRowsAsSpecified) {
 
 TEST_F(SaveBmpTest, WholePictureRowsAreTheBufferRows) {
   const std::wstring path = ScratchFolder(L"save") + L"\\whole.bmp";
-  ASSERT_EQ(image_.SaveBmp(path.c_str(), {0, 0, 13, 9}), 1);
+  ASSERT_EQ(SaveBmp(image_, path.c_str(), {0, 0, 13, 9}), 1);
   const std::vector<uint8_t> file = ReadFileBytes(path);
   const uint32_t stride = ImageStride(13);
   ASSERT_EQ(file.size(), 54 + stride * 9);
@@ -208,14 +209,14 @@ TEST_F(SaveBmpTest, ReplacesAnExistingFile) {
     WriteFile(file, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr);
     CloseHandle(file);
   }
-  ASSERT_EQ(image_.SaveBmp(path.c_str(), {0, 0, 10, 10 - 1}), 1);
+  ASSERT_EQ(SaveBmp(image_, path.c_str(), {0, 0, 10, 10 - 1}), 1);
   EXPECT_EQ(ReadFileBytes(path).size(), 54u + 32u * 9u);
 }
 
 TEST_F(SaveBmpTest, UnwritablePathFails) {
   const std::wstring folder = ScratchFolder(L"save");
-  EXPECT_EQ(image_.SaveBmp((folder + L"\\no-such-folder\\a.bmp").c_str(), {0, 0, 2, 2}), 0);
-  EXPECT_EQ(image_.SaveBmp(folder.c_str(), {0, 0, 2, 2}), 0);  // a folder, not a file
+  EXPECT_EQ(SaveBmp(image_, (folder + L"\\no-such-folder\\a.bmp").c_str(), {0, 0, 2, 2}), 0);
+  EXPECT_EQ(SaveBmp(image_, folder.c_str(), {0, 0, 2, 2}), 0);  // a folder, not a file
 }
 
 TEST_F(SaveBmpTest, RectangleOutsideThePictureCreatesNoFile) {
@@ -231,12 +232,12 @@ TEST_F(SaveBmpTest, RectangleOutsideThePictureCreatesNoFile) {
   const std::wstring path = ScratchFolder(L"save") + L"\\outside.bmp";
   for (const PixelRect& r : outside) {
     DeleteFileW(path.c_str());
-    EXPECT_EQ(image_.SaveBmp(path.c_str(), r), 0)
+    EXPECT_EQ(SaveBmp(image_, path.c_str(), r), 0)
         << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     EXPECT_FALSE(FileExists(path));
   }
   CImage empty;
-  EXPECT_EQ(empty.SaveBmp(path.c_str(), {0, 0, 0, 0}), 0);
+  EXPECT_EQ(SaveBmp(empty, path.c_str(), {0, 0, 0, 0}), 0);
   EXPECT_FALSE(FileExists(path));
 }
 
@@ -289,7 +290,7 @@ TEST(Draw, PaintsTheTruncatedScaledSize) {
   }
   image.scale = 0.5;
   Canvas canvas(120, 60);
-  image.Draw(canvas.dc(), 0, 0);
+  Draw(image, canvas.dc(), 0, 0);
 
   int paintedWidth = 0, paintedHeight = 0;
   for (int x = 0; x < 120 && canvas.At(x, 0) == 0x10C030; ++x) paintedWidth = x + 1;
@@ -307,7 +308,7 @@ TEST(Draw, EnlargesWithNearestPixelsAtTheGivenCorner) {
   MakePatternImage(image, 3, 2);
   image.scale = 2.0;
   Canvas canvas(20, 10);
-  image.Draw(canvas.dc(), 5, 3);
+  Draw(image, canvas.dc(), 5, 3);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 6; ++x) {
       const Rgb c = Pattern(x / 2, y / 2);
@@ -320,7 +321,7 @@ TEST(Draw, EnlargesWithNearestPixelsAtTheGivenCorner) {
   EXPECT_EQ(canvas.At(5, 7), 0xFFFFFFu);
 
   CImage empty;
-  empty.Draw(canvas.dc(), 0, 0);  // nothing to paint
+  Draw(empty, canvas.dc(), 0, 0);  // nothing to paint
   EXPECT_EQ(canvas.At(0, 0), 0xFFFFFFu);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/shell_state_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
+#include "image/picture_file_win.h"
 #include "res/resource.h"
 #include "selection/save_selections_win.h"
 #include "selection/selection_win.h"
@@ -87,9 +89,10 @@ class SelectionScreenTest : public testing::Test {
     SetCanvasWindow(canvas_);
     SetCanvasScroll(0, 0);
 
-    image_.SetPixels(500, 400, nullptr);
-    for (uint32_t i = 0; i < ImageStride(500) * 400; ++i) image_.pixels[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
-    SetCurrentImage(&image_);
+    SetCurrentImage(std::make_unique<CImage>());
+    image_ = CurrentImage();
+    image_->SetPixels(500, 400, nullptr);
+    for (uint32_t i = 0; i < ImageStride(500) * 400; ++i) image_->pixels[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
 
     folder_ = ScratchFolder(L"selection");
     ASSERT_TRUE(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()));
@@ -162,12 +165,12 @@ class SelectionScreenTest : public testing::Test {
   }
 
   HWND main_ = nullptr, toolbar_ = nullptr, statusBar_ = nullptr, canvas_ = nullptr;
-  CImage image_;
+  CImage* image_ = nullptr;  // the current picture, owned by the program
   std::wstring folder_;
 };
 
 TEST_F(SelectionScreenTest, TooSmallDragAddsNothingButRepaintsWithoutErasing) {
-  image_.scale = 2.0;
+  image_->scale = 2.0;
   SetCanvasScroll(10, 20);
   EXPECT_FALSE(AddSelection(RECT{100, 100, 118, 160}));  // 9 x 30 image pixels
   EXPECT_EQ(SelectionCount(), 0u);
@@ -303,13 +306,13 @@ TEST_F(SelectionScreenTest, SavesEverySelectionFromTheHighestIndexDown) {
   for (uint32_t index = 1; index <= 5; ++index) {
     CImage saved;
     const std::wstring file = out + L"\\" + std::to_wstring(index) + L".bmp";
-    ASSERT_EQ(saved.Load(file.c_str()), 1) << index;
+    ASSERT_EQ(Load(saved, file.c_str()), 1) << index;
     const PixelRect& r = At(index)->rect;
     ASSERT_EQ(saved.width, uint32_t(r.right - r.left));
     ASSERT_EQ(saved.height, uint32_t(r.bottom - r.top));
     for (uint32_t y = 0; y < saved.height; ++y) {
       const uint8_t* got = saved.pixels + (saved.height - 1 - y) * ImageStride(saved.width);
-      const uint8_t* want = image_.pixels + (image_.height - 1 - (r.top + y)) * ImageStride(image_.width) + 3 * r.left;
+      const uint8_t* want = image_->pixels + (image_->height - 1 - (r.top + y)) * ImageStride(image_->width) + 3 * r.left;
       ASSERT_EQ(memcmp(got, want, saved.width * 3), 0) << "index " << index << " line " << y;
     }
   }

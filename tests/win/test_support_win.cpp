@@ -9,6 +9,7 @@
 #include "app/startup_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
+#include "image/picture_file_win.h"
 #include "selection/selection_win.h"
 
 namespace {
@@ -55,9 +56,7 @@ void Pump() {
 }
 
 bool StartProgramWindow(const wchar_t* commandLine, int showCommand) {
-  SetCurrentImage(new CImage);
-  ReadSelectionSettings();
-  if (CreateMainWindow() == nullptr) return false;
+  if (!StartProgram()) return false;
   StartMainWindow(commandLine, showCommand);
   Pump();
   return true;
@@ -66,13 +65,7 @@ bool StartProgramWindow(const wchar_t* commandLine, int showCommand) {
 void CloseProgramWindow() {
   DestroyWindow(MainWindow());
   Pump();
-  SetMainWindow(nullptr);
-  SetCanvasWindow(nullptr);
-  SetToolbarWindow(nullptr);
-  SetStatusBarWindow(nullptr);
-  delete CurrentImage();
-  SetCurrentImage(nullptr);
-  DeleteAllSelections();
+  EndProgram();
 }
 
 void SaveWindowShot(HWND window, const wchar_t* name) {
@@ -99,7 +92,7 @@ void SaveWindowShot(HWND window, const wchar_t* name) {
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(window, source);
-  shot.SaveBmp(TestOutputPath(name).c_str(), {0, 0, width, height});
+  SaveBmp(shot, TestOutputPath(name).c_str(), {0, 0, width, height});
 }
 
 std::wstring StatusText(int part) {

@@ -1,0 +1,17 @@
+// Picture files through the platform: decoding BMP, JPEG and GIF files into
+// a picture, writing a rectangle of it as a BMP file, and drawing it.
+#pragma once
+
+#include <windows.h>
+
+#include "image/image.h"
+
+// Decodes a BMP, JPEG or GIF file into the picture with scale 1.0. Returns
+// 1, or 0 with the image unchanged. The snapshot is not touched.
+int Load(CImage& image, const wchar_t* path);
+// Writes the rectangle as an uncompressed 24-bit BMP file, replacing any file
+// of that name. Returns 1 when the whole file was written, else 0; a
+// rectangle outside the picture creates no file.
+int SaveBmp(const CImage& image, const wchar_t* path, const PixelRect& rect);
+// Paints the picture at (x, y), scaled by its scale with nearest pixels.
+void Draw(const CImage& image, HDC dc, int x, int y);
