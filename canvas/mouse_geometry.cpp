@@ -4,12 +4,6 @@
 
 #include "canvas/zoom_scroll.h"
 
-namespace {
-
-int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
-
 bool PointOnPicture(const SelectionView& view, int32_t x, int32_t y) {
   return int64_t{x} + view.scrollX < ScaledExtent(view.width, view.scale) &&
          int64_t{y} + view.scrollY < ScaledExtent(view.height, view.scale);
@@ -18,11 +12,11 @@ bool PointOnPicture(const SelectionView& view, int32_t x, int32_t y) {
 int32_t ImageDistance(int32_t windowDistance, double scale) { return TruncToInt32(windowDistance / scale); }
 
 int32_t LastPictureX(const SelectionView& view) {
-  return Saturate(int64_t{TruncToInt32((view.width - 1.0) * view.scale)} - view.scrollX);
+  return ClampToInt32(int64_t{TruncToInt32((view.width - 1.0) * view.scale)} - view.scrollX);
 }
 
 int32_t LastPictureY(const SelectionView& view) {
-  return Saturate(int64_t{TruncToInt32((view.height - 1.0) * view.scale)} - view.scrollY);
+  return ClampToInt32(int64_t{TruncToInt32((view.height - 1.0) * view.scale)} - view.scrollY);
 }
 
 PixelRect FixedBand(const SelectionView& view, int32_t x, int32_t y, uint32_t fixedWidth, uint32_t fixedHeight) {

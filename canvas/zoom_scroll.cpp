@@ -34,12 +34,6 @@ enum Code : unsigned {
 
 }  // namespace
 
-int32_t TruncToInt32(double value) {
-  if (!(value > -2147483648.0)) return INT32_MIN;
-  if (value >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
-
 int32_t ScaledExtent(uint32_t extent, double scale) { return TruncToInt32(extent * scale); }
 
 double ZoomedScale(ZoomStep step, double scale, int32_t clientWidth, int32_t clientHeight, uint32_t width,

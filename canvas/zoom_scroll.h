@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-// A double truncated toward zero into 32 bits, saturating at the limits
-// (NaN gives INT32_MIN), so a huge size times a large zoom never overflows.
-int32_t TruncToInt32(double value);
+#include "image/saturating.h"
 
 // trunc(extent * scale): the picture's width or height on the screen.
 int32_t ScaledExtent(uint32_t extent, double scale);

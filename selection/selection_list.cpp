@@ -4,26 +4,17 @@
 #include <cmath>
 #include <new>
 
+#include "image/saturating.h"
+
 namespace {
 
 Selection* gHead = nullptr;
 uint32_t gCount = 0;
 SelectionHooks gHooks;
 
-// Window coordinates stay inside 32 bits however far a huge picture is zoomed.
-int32_t ToInt32(double value) {
-  if (!(value > -2147483648.0)) return INT32_MIN;  // also NaN
-  if (value >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(value);  // truncates toward zero
-}
-
-int32_t ClampInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 PixelRect Grow(const PixelRect& r, int32_t by) {
-  return {ClampInt32(int64_t{r.left} - by), ClampInt32(int64_t{r.top} - by),
-          ClampInt32(int64_t{r.right} + by), ClampInt32(int64_t{r.bottom} + by)};
+  return {ClampToInt32(int64_t{r.left} - by), ClampToInt32(int64_t{r.top} - by),
+          ClampToInt32(int64_t{r.right} + by), ClampToInt32(int64_t{r.bottom} + by)};
 }
 
 int32_t Clamp(int32_t value, uint32_t limit) {
@@ -64,19 +55,19 @@ uint32_t SelectionIndex(const Selection* target) {
 }
 
 int32_t ImageToWindowX(const SelectionView& view, int32_t x) {
-  return ClampInt32(int64_t{ToInt32(x * view.scale)} - view.scrollX);
+  return ClampToInt32(int64_t{TruncToInt32(x * view.scale)} - view.scrollX);
 }
 
 int32_t ImageToWindowY(const SelectionView& view, int32_t y) {
-  return ClampInt32(int64_t{ToInt32(y * view.scale)} - view.scrollY);
+  return ClampToInt32(int64_t{TruncToInt32(y * view.scale)} - view.scrollY);
 }
 
 int32_t WindowToImageX(const SelectionView& view, int32_t x) {
-  return ToInt32((static_cast<double>(x) + view.scrollX) / view.scale);
+  return TruncToInt32((static_cast<double>(x) + view.scrollX) / view.scale);
 }
 
 int32_t WindowToImageY(const SelectionView& view, int32_t y) {
-  return ToInt32((static_cast<double>(y) + view.scrollY) / view.scale);
+  return TruncToInt32((static_cast<double>(y) + view.scrollY) / view.scale);
 }
 
 PixelRect ImageToWindowRect(const SelectionView& view, const PixelRect& r) {
@@ -101,23 +92,23 @@ PixelRect MovedRect(const PixelRect& r, int32_t dx, int32_t dy, uint32_t width, 
   const int64_t w = int64_t{r.right} - r.left, h = int64_t{r.bottom} - r.top;
   if (int64_t{r.left} + dx < 0) {
     moved.left = 0;
-    moved.right = ClampInt32(w);
+    moved.right = ClampToInt32(w);
   } else if (int64_t{r.right} + dx >= width) {
-    moved.right = ClampInt32(int64_t{width} - 1);
-    moved.left = ClampInt32(int64_t{moved.right} - w);
+    moved.right = ClampToInt32(int64_t{width} - 1);
+    moved.left = ClampToInt32(int64_t{moved.right} - w);
   } else {
-    moved.left = ClampInt32(int64_t{r.left} + dx);
-    moved.right = ClampInt32(int64_t{r.right} + dx);
+    moved.left = ClampToInt32(int64_t{r.left} + dx);
+    moved.right = ClampToInt32(int64_t{r.right} + dx);
   }
   if (int64_t{r.top} + dy < 0) {
     moved.top = 0;
-    moved.bottom = ClampInt32(h);
+    moved.bottom = ClampToInt32(h);
   } else if (int64_t{r.bottom} + dy >= height) {
-    moved.bottom = ClampInt32(int64_t{height} - 1);
-    moved.top = ClampInt32(int64_t{moved.bottom} - h);
+    moved.bottom = ClampToInt32(int64_t{height} - 1);
+    moved.top = ClampToInt32(int64_t{moved.bottom} - h);
   } else {
-    moved.top = ClampInt32(int64_t{r.top} + dy);
-    moved.bottom = ClampInt32(int64_t{r.bottom} + dy);
+    moved.top = ClampToInt32(int64_t{r.top} + dy);
+    moved.bottom = ClampToInt32(int64_t{r.bottom} + dy);
   }
   return moved;
 }
@@ -156,7 +147,7 @@ bool AddSelection(const SelectionView& view, const PixelRect& windowRect) {
     added = true;
     SetSelectionCount(gCount);
   }
-  const int32_t margin = std::max(4, ToInt32(4 * view.scale));
+  const int32_t margin = std::max(4, TruncToInt32(4 * view.scale));
   RepaintSelectionAreas({Grow(ImageToWindowRect(view, clamped), margin)});
   return added;
 }
