@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/message_box_win.h"
+#include "app/scoped_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
@@ -409,6 +410,46 @@ TEST_F(CanvasTest, DraggingEitherWayMakesTheSameSelection) {
   LayoutCanvas();
   Drag(110, 80, 10, 20);
   EXPECT_EQ(Rects().back(), (PixelRect{20, 40, 220, 160}));
+}
+
+TEST_F(CanvasTest, LosingTheCaptureEndsTheDragWithoutBandOrSelection) {
+  Start(500, 400, 1.0);
+  Press(40, 50);
+  MoveTo(90, 110);
+  MoveTo(140, 170);  // the band is on the screen, drawn inverted
+  ASSERT_EQ(GetCapture(), canvas_);
+  SetCapture(MainWindow());  // another window takes the mouse, as a dialog would
+  ReleaseCapture();
+  Pump();
+  EXPECT_EQ(SelectionCount(), 0u);
+  // The band's edges show the picture again: pixel (x, y) is RGB(200, y, x).
+  {
+    ScopedWindowDc dc(canvas_);
+    for (int x : {40, 90, 140}) {
+      EXPECT_EQ(GetPixel(dc.Get(), x, 50), RGB(200, 50, x)) << x;
+      EXPECT_EQ(GetPixel(dc.Get(), x, 170), RGB(200, 170, x)) << x;
+    }
+    for (int y : {50, 110, 170}) EXPECT_EQ(GetPixel(dc.Get(), 140, y), RGB(200, y, 140)) << y;
+  }
+  // No drag is left: moving and releasing the button add and draw nothing.
+  MoveTo(200, 220);
+  Release(200, 220);
+  EXPECT_EQ(SelectionCount(), 0u);
+  {
+    ScopedWindowDc dc(canvas_);
+    EXPECT_EQ(GetPixel(dc.Get(), 200, 50), RGB(200, 50, 200));
+  }
+
+  // A move that loses the mouse keeps what was moved and moves no further.
+  AddWindowRects({{10, 10, 50, 50}});
+  Press(20, 20);
+  MoveTo(30, 25);
+  SetCapture(MainWindow());
+  ReleaseCapture();
+  Pump();
+  MoveTo(60, 60);
+  Release(60, 60);
+  EXPECT_EQ(Rects(), (std::vector<PixelRect>{{20, 15, 60, 55}}));
 }
 
 TEST_F(CanvasTest, AClickWithoutMovementAddsNothingButRepaintsAround) {

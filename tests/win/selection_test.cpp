@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scoped_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "canvas/canvas_win.h"
@@ -340,6 +341,82 @@ TEST_F(SelectionScreenTest, SaveFailureNamesTheFileAndStops) {
   HANDLE search = FindFirstFileW((deepFolder + L"\\*.bmp").c_str(), &found);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE);
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST_F(SelectionScreenTest, APeriodInAFolderNameKeepsThePicturesOutOfOtherFolders) {
+  // D:\my.photos\scan: the folder would be the page itself, a file, so
+  // nothing can be written; above all nothing lands in D:\my beside it.
+  const std::wstring dotted = folder_ + L"\\my.photos";
+  const std::wstring beside = folder_ + L"\\my";
+  CreateDirectoryW(dotted.c_str(), nullptr);
+  CreateDirectoryW(beside.c_str(), nullptr);
+  for (int i = 1; i <= 2; ++i) DeleteFileW((beside + L"\\" + std::to_wstring(i) + L".bmp").c_str());
+  const std::wstring page = dotted + L"\\scan";
+  { ScopedFile file(CreateFileW(page.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)); }
+  AddImageRects({{0, 0, 20, 20}, {30, 0, 50, 20}});
+  SaveSelections(page.c_str());
+  EXPECT_EQ(StatusText(0), L"Failed to save file " + page + L"\\2.bmp.");
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(GetFileAttributesW((beside + L"\\" + std::to_wstring(i) + L".bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+// A record's value as the structure write stores it: the bytes in
+// hexadecimal, then their sum modulo 256.
+std::wstring RecordText(const void* record, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(record);
+  std::wstring text;
+  unsigned sum = 0;
+  for (size_t i = 0; i <= size; ++i) {
+    const unsigned byte = i < size ? bytes[i] : (sum & 0xFF);
+    sum += byte;
+    text += L"0123456789ABCDEF"[byte >> 4];
+    text += L"0123456789ABCDEF"[byte & 15];
+  }
+  return text;
+}
+
+TEST_F(SelectionScreenTest, AHundredThousandRecordTempletLoadsWhole) {
+  struct Record {
+    int32_t left, top, right, bottom;
+    uint32_t selected, reserved[3];
+  };
+  // The form written here is the structure write's own.
+  const std::wstring probe = folder_ + L"\\probe.sel";
+  DeleteFileW(probe.c_str());
+  Record one = {10, 20, 40, 60, 1, {0, 0, 0}};
+  ASSERT_TRUE(WritePrivateProfileStructW(L"Selection", L"Selection1", &one, sizeof(one), probe.c_str()));
+  wchar_t stored[128];
+  GetPrivateProfileStringW(L"Selection", L"Selection1", nullptr, stored, 128, probe.c_str());
+  ASSERT_EQ(std::wstring(stored), RecordText(&one, sizeof(one)));
+
+  const uint32_t count = 100000;
+  std::string text = "[Selection]\r\n";
+  for (uint32_t n = 1; n <= count; ++n) {
+    const int32_t x = static_cast<int32_t>(n % 40) * 12, y = static_cast<int32_t>(n / 40 % 30) * 12;
+    const Record r = {x, y, x + 10, y + 10, n & 1, {0, 0, 0}};
+    const std::wstring value = RecordText(&r, sizeof(r));
+    text += "Selection" + std::to_string(n) + "=" + std::string(value.begin(), value.end()) + "\r\n";
+  }
+  const std::wstring file = folder_ + L"\\large.sel";
+  {
+    ScopedFile out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(out.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+  }
+  const DWORD started = GetTickCount();
+  ASSERT_TRUE(LoadTemplet(file.c_str()));
+  // For the record, not a limit: the time a user waits for this templet.
+  RecordProperty("load_ms", static_cast<int>(GetTickCount() - started));
+  ASSERT_EQ(SelectionCount(), count);
+  // The head holds the highest index, the tail index 1.
+  const Selection* head = SelectionHead();
+  EXPECT_EQ(head->rect.left, 0);  // record 100000: 100000 % 40 = 0
+  EXPECT_EQ(head->selected, 0u);
+  const Selection* tail = head;
+  while (tail->next != nullptr) tail = tail->next;
+  EXPECT_EQ(tail->rect.left, 12);
+  EXPECT_EQ(tail->selected, 1u);
 }
 
 }  // namespace
