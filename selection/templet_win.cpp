@@ -38,17 +38,23 @@ struct TempletSection {
 
 // Reads the section in one call: the structure read looks each key up from
 // the top of its section, which makes a large templet quadratic to load.
-bool ReadTempletSection(const wchar_t* file, TempletSection* section) {
+void ReadTempletSection(const wchar_t* file, TempletSection* section) {
   // A section that does not fit is reported as two characters short of
   // the buffer; beyond 64 M characters (about 800,000 records) the
-  // records that fit are loaded.
+  // records that fit are loaded. The file's size in bytes bounds its
+  // characters, so one read nearly always does.
   constexpr DWORD kLimit = 64u << 20;
-  for (DWORD size = 1u << 15;; size *= 2) {
+  DWORD size = 1u << 15;
+  WIN32_FILE_ATTRIBUTE_DATA attributes;
+  if (GetFileAttributesExW(file, GetFileExInfoStandard, &attributes) && attributes.nFileSizeHigh == 0) {
+    size = std::clamp<DWORD>(attributes.nFileSizeLow + 16, size, kLimit);
+  }
+  for (;; size = std::min(size * 2, kLimit)) {
     section->text.assign(size, L'\0');
     const DWORD length = GetPrivateProfileSectionW(kTempletSection, section->text.data(), size, file);
     if (length + 2 < size || size >= kLimit) {
       section->values = IndexTempletSection(section->text.data(), std::min<DWORD>(length, size));
-      return true;
+      return;
     }
   }
 }
@@ -75,7 +81,8 @@ bool SaveTemplet(const wchar_t* file) {
 bool LoadTemplet(const wchar_t* file) {
   if (file == nullptr || file[0] == L'\0') return false;
   TempletSection section;
-  return ReadTempletSection(file, &section) && ReadTemplet(CurrentSelectionView(), ReadRecord, &section);
+  ReadTempletSection(file, &section);
+  return ReadTemplet(CurrentSelectionView(), ReadRecord, &section);
 }
 
 void TempletCommand(bool load) {
