@@ -16,8 +16,8 @@ TEST(FormatMatchesDefault, AcceptsOnlyTheSameConversionsInTheSameOrder) {
   const FormatCase cases[] = {
       {L"Fehler beim \xD6" L"ffnen von %s.", L"Failed to open file %s.", true},
       {L"Index : %u", L"Index: %u", true},
-      {L"%u Bytes empfangen (%u%%) ...", L"Recieved %u bytes (%u%%) ...", true},
-      {L"Empfangen: %5u Bytes (%-3u%%)", L"Recieved %u bytes (%u%%) ...", true},  // width, flags
+      {L"%u Bytes empfangen (%u%%) ...", L"Received %u bytes (%u%%) ...", true},
+      {L"Empfangen: %5u Bytes (%-3u%%)", L"Received %u bytes (%u%%) ...", true},  // width, flags
       {L"Bereit.", L"Ready.", true},
       {L"100%% fertig", L"Ready.", true},  // %% is text
       {L"Index", L"Index: %u", false},     // missing
@@ -27,7 +27,7 @@ TEST(FormatMatchesDefault, AcceptsOnlyTheSameConversionsInTheSameOrder) {
       {L"Index: %lu", L"Index: %u", false},
       {L"Index: %I64u", L"Index: %u", false},
       {L"Index: %*u", L"Index: %u", false},  // '*' reads another argument
-      {L"(%u%%) %u bytes", L"Recieved %u bytes (%u%%) ...", true},
+      {L"(%u%%) %u bytes", L"Received %u bytes (%u%%) ...", true},
       {L"%s %u", L"%u %s", false},  // order
       {L"Index: %u%n", L"Index: %u", false},
       {L"%n", L"%n", false},  // never, even where the default has it

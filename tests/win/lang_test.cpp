@@ -613,8 +613,8 @@ TEST_F(LanguageTest, AHostileLanguageFileNeverReachesAFormattingCall) {
                {L"301", L"Failed to save file %s.", false},
                {L"205", L"Index: %u", false},
                {L"206", L"Total: %u", false},
-               {L"118", L"Recieved %u bytes (%u%%) ...", false},
-               {L"117", L"Recieved %u bytes ...", true},
+               {L"118", L"Received %u bytes (%u%%) ...", false},
+               {L"117", L"Received %u bytes ...", true},
                {L"400", L"Saving %s ...", false},
                {L"101", L"Ver: %s", true},
                {L"401", L"Save selection(s) in %s successfully.", true}};
@@ -661,7 +661,7 @@ TEST_F(LanguageTest, LookupsOnTwoThreadsKeepTheirOwnTexts) {
   std::thread updateThread([&] {
     while (!go) std::this_thread::yield();
     for (int i = 0; i < kRounds; ++i) {
-      const wchar_t* received = LookupText(L"117", L"Recieved %u bytes ...");
+      const wchar_t* received = LookupText(L"117", L"Received %u bytes ...");
       ++updateLookups;
       if (wcscmp(received, L"%u Bytes empfangen ...") != 0) ++updateThreadWrong;
       const wchar_t* question = LookupFilterText(L"119", L"x %s");
