@@ -102,11 +102,13 @@ struct ScopedProcess {
   ScopedHandle thread;
 };
 
-// A window's device context from GetDC (null window: the screen),
-// released to that window.
+// A window's device context from GetDC (null window: the screen), or with
+// wholeWindow its frame-and-all context from GetWindowDC; released to that
+// window.
 class ScopedWindowDc {
  public:
-  explicit ScopedWindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  explicit ScopedWindowDc(HWND window, bool wholeWindow = false)
+      : window_(window), dc_(wholeWindow ? GetWindowDC(window) : GetDC(window)) {}
   ~ScopedWindowDc() {
     if (dc_ != nullptr) ReleaseDC(window_, dc_);
   }
@@ -120,21 +122,9 @@ class ScopedWindowDc {
   HDC dc_;
 };
 
-// A window's whole-window device context (frame included) from GetWindowDC.
-class ScopedWholeWindowDc {
- public:
-  explicit ScopedWholeWindowDc(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-  ~ScopedWholeWindowDc() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
-  }
-  ScopedWholeWindowDc(const ScopedWholeWindowDc&) = delete;
-  ScopedWholeWindowDc& operator=(const ScopedWholeWindowDc&) = delete;
-  HDC Get() const { return dc_; }
-  explicit operator bool() const { return dc_ != nullptr; }
-
- private:
-  HWND window_;
-  HDC dc_;
+// GetWindowDC's context: the window with its frame.
+struct ScopedWholeWindowDc : ScopedWindowDc {
+  explicit ScopedWholeWindowDc(HWND window) : ScopedWindowDc(window, true) {}
 };
 
 // Selects an object into a device context for the lifetime of the scope.
