@@ -59,6 +59,8 @@ add_subdirectory(${PICSELLE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXC
 if(CMAKE_CROSSCOMPILING)
   find_program(PICSELLE_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
   find_program(PICSELLE_WINE NAMES wine64 wine)
+  find_program(PICSELLE_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  find_program(PICSELLE_WINESERVER NAMES wineserver)
   set(PICSELLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE

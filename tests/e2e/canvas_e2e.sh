@@ -5,6 +5,13 @@
 # the default templet and Ctrl+S saves them. Each saved picture must equal
 # the page cut at its rectangle, cut independently with PIL.
 # Usage: canvas_e2e.sh Picselle.exe wine-run.sh
+
+# Wine gets its variables from wine-run.sh; the tools here get a UTF-8 locale
+# the machine has, whatever the caller's, so paths outside ASCII pass intact.
+unset LANGUAGE
+LANG=C.UTF-8 LC_ALL=C.UTF-8
+export LANG LC_ALL
+
 exe=$1
 run=$2
 here=$(cd "$(dirname "$0")" && pwd)

@@ -3,6 +3,13 @@
 # "Picselle", takes a screenshot, closes the window with its close box and
 # expects the program to end cleanly.
 # Usage: main_window_e2e.sh Picselle.exe wine-run.sh
+
+# Wine gets its variables from wine-run.sh; the tools here get a UTF-8 locale
+# the machine has, whatever the caller's, so paths outside ASCII pass intact.
+unset LANGUAGE
+LANG=C.UTF-8 LC_ALL=C.UTF-8
+export LANG LC_ALL
+
 exe=$1
 run=$2
 out=$(dirname "$exe")/test-output
