@@ -21,16 +21,22 @@ list(REMOVE_ITEM PICSELLE_RES_INPUTS ${CMAKE_SOURCE_DIR}/res/picselle.rc)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/picselle.rc PROPERTIES OBJECT_DEPENDS "${PICSELLE_RES_INPUTS}")
 target_include_directories(picselle_res PRIVATE ${CMAKE_SOURCE_DIR}/res)
 
+# Link options of every executable that links the compiled resources.
 if(MINGW)
   # One self-contained executable: no libstdc++, libgcc or winpthread DLL beside it.
-  set(PICSELLE_STATIC_LINK -static)
+  set(PICSELLE_EXE_LINK_OPTIONS -static)
+elseif(MSVC)
+  # The manifest (common controls 6) is in res/picselle.rc already; the
+  # linker's own would be a second one.
+  set(PICSELLE_EXE_LINK_OPTIONS /MANIFEST:NO)
 endif()
 
 add_executable(Picselle WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:picselle_res>)
 target_include_directories(Picselle PRIVATE ${CMAKE_SOURCE_DIR}/res)
 target_link_libraries(Picselle PRIVATE picselle_win)
+target_link_options(Picselle PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
 if(MINGW)
-  target_link_options(Picselle PRIVATE -municode ${PICSELLE_STATIC_LINK})
+  target_link_options(Picselle PRIVATE -municode)
 endif()
 
 # Timing programs (bench/*_timing_win.cpp), run by hand under Wine; not tests.
@@ -40,9 +46,7 @@ foreach(src ${PICSELLE_WIN_TIMINGS})
   add_executable(${name} ${src} $<TARGET_OBJECTS:picselle_res>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/res)
   target_link_libraries(${name} PRIVATE picselle_win)
-  if(MINGW)
-    target_link_options(${name} PRIVATE ${PICSELLE_STATIC_LINK})
-  endif()
+  target_link_options(${name} PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
 endforeach()
 
 # --- tests under Wine -------------------------------------------------------
@@ -59,6 +63,8 @@ add_subdirectory(${PICSELLE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXC
 if(CMAKE_CROSSCOMPILING)
   find_program(PICSELLE_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
   find_program(PICSELLE_WINE NAMES wine64 wine)
+  find_program(PICSELLE_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  find_program(PICSELLE_WINESERVER NAMES wineserver)
   set(PICSELLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
@@ -79,9 +85,7 @@ foreach(src ${PICSELLE_WIN_TESTS})
   target_compile_definitions(${name} PRIVATE
     PICSELLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PICSELLE_TEST_OUT="${PICSELLE_TEST_OUT}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/res)
-  if(MINGW)
-    target_link_options(${name} PRIVATE ${PICSELLE_STATIC_LINK})
-  endif()
+  target_link_options(${name} PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
   add_test(NAME ${name} COMMAND ${name})
 endforeach()
 

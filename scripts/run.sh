@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Picselle.exe and starts it under Wine on
-# the current display (a private Xvfb when there is none).
+# the current display (a private Xvfb when that does not answer), in the
+# prefix PICSELLE_WINEPREFIX names, else build/win/wineprefix.
 # Usage: scripts/run.sh [picture]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICSELLE_BUILD_DIR:-$root/build}
 
+source "$root/scripts/wine-env.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" win
 
-source "$root/scripts/wine-env.sh"
-if [[ -z ${DISPLAY:-} ]]; then
-  echo "No DISPLAY: starting a private Xvfb."
-fi
 trap stop_wine_env EXIT
 start_wine_env
-echo "Picselle runs on display $DISPLAY."
+if [[ -n $picselle_xvfb_pid ]]; then
+  echo "Picselle runs on a private Xvfb, display $DISPLAY."
+else
+  echo "Picselle runs on display $DISPLAY."
+fi
+echo "Wine prefix: $WINEPREFIX"
 
 args=()
 if (($#)); then

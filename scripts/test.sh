@@ -7,6 +7,22 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICSELLE_BUILD_DIR:-$root/build}
 
+# The result does not depend on the caller's shell. wine-env.sh sets Wine's
+# variables, the locale and the display; the prefix is the tree's own, the one
+# wine-run.sh names for every test. Dropped here: test filters and parallel
+# runs (GTEST_*, CTEST_*), another compiler, flags or CMake setting for a
+# fresh tree, Python paths that would change what /usr/bin/python3 loads,
+# sanitizer settings the tests leave alone, and preloaded libraries.
+for name in $(compgen -e); do
+  case $name in
+    GTEST_* | CTEST_* | CMAKE_* | CC | CXX | CFLAGS | CXXFLAGS | CPPFLAGS | LDFLAGS | \
+      PYTHON* | *SAN_OPTIONS | LD_PRELOAD) unset "$name" ;;
+  esac
+done
+PICSELLE_WINEPREFIX=$build/win/wineprefix
+PICSELLE_HEADLESS=1
+source "$root/scripts/wine-env.sh"
+
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" all
 
@@ -15,8 +31,6 @@ cat >"$build/CTestTestfile.cmake" <<CTEST
 subdirs("native" "win")
 CTEST
 
-PICSELLE_HEADLESS=1
-source "$root/scripts/wine-env.sh"
 trap stop_wine_env EXIT
 start_wine_env
 

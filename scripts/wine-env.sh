@@ -1,18 +1,40 @@
-# Sourced by the run and test scripts: a Wine prefix inside the build tree,
-# a display (the caller's, or a private Xvfb when there is none or when
-# PICSELLE_HEADLESS=1), and a persistent wineserver so that every Wine
-# process starts in a fraction of a second. stop_wine_env undoes it all.
+# Sourced by the run and test scripts once $build is set: a Wine prefix
+# (PICSELLE_WINEPREFIX, else build/win/wineprefix), a display (the caller's
+# when it answers, else a private Xvfb, always one when PICSELLE_HEADLESS=1),
+# and a persistent wineserver so that every Wine process starts in a fraction
+# of a second. stop_wine_env undoes it all.
+
+# Nothing of Wine's comes from the caller's shell: another prefix, server,
+# loader or architecture exported there would split the wineserver started
+# here from the one the programs look for. Nor does the locale: Wine maps
+# Unix file names through its character set, so a locale the machine lacks,
+# or one that is not UTF-8, garbles every name outside ASCII. C.UTF-8 is
+# always there.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
+for name in $(compgen -e); do
+  case $name in
+    LC_ALL) ;;
+    WINE* | LC_*) unset "$name" ;;
+  esac
+done
 
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
-export WINEPREFIX=${WINEPREFIX:-$build/win/wineprefix}
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES='mscoree,mshtml='
+WINEPREFIX=$(realpath -m "${PICSELLE_WINEPREFIX:-$build/win/wineprefix}")
+WINEDEBUG=-all
+WINEDLLOVERRIDES='mscoree,mshtml='
+export WINESERVER WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
 picselle_xvfb_pid=
 
+# True when $DISPLAY names an X server that answers.
+display_answers() {
+  [[ -n ${DISPLAY:-} ]] && timeout 10 xdpyinfo >/dev/null 2>&1
+}
+
 start_wine_env() {
-  if [[ -z ${DISPLAY:-} || ${PICSELLE_HEADLESS:-0} == 1 ]]; then
+  if [[ ${PICSELLE_HEADLESS:-0} == 1 ]] || ! display_answers; then
     local fdfile
     fdfile=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &

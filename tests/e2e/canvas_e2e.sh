@@ -5,9 +5,10 @@
 # the default templet and Ctrl+S saves them. Each saved picture must equal
 # the page cut at its rectangle, cut independently with PIL.
 # Usage: canvas_e2e.sh Picselle.exe wine-run.sh
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_lib.sh"
 exe=$1
 run=$2
-here=$(cd "$(dirname "$0")" && pwd)
 helper="/usr/bin/python3 $here/canvas_page.py"
 out=$(cd "$(dirname "$exe")" && pwd)/test-output/canvas_e2e
 rm -rf "$out"
@@ -17,35 +18,16 @@ cp "$exe" "$out/Picselle.exe"
 $helper make "$out/page.bmp" >"$out/photos.txt" || exit 1
 winpage="Z:$(printf '%s' "$out/page.bmp" | tr / '\\')"
 
-"$run" "$out/Picselle.exe" "$winpage" &
-pid=$!
+start_program "$out/Picselle.exe" "$winpage"
 
-# Polls a condition every 0.1 s for at most $1 seconds.
-wait_for() {
-  limit=$(($1 * 10)); shift
-  i=0
-  while [ $i -lt $limit ]; do
-    if "$@"; then return 0; fi
-    sleep 0.1; i=$((i + 1))
-  done
-  return 1
-}
-fail() {
-  echo "$1"
-  import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png"
-  kill "$pid" 2>/dev/null
-  exit 1
-}
-find_window() { window=$(xdotool search --onlyvisible --name '^Picselle' 2>/dev/null | head -n1); [ -n "$window" ]; }
 page_shown() {
   import -window root "$out/opened.png" 2>/dev/null || return 1
   offset=$($helper locate "$out/opened.png" "$out/page.bmp" 2>/dev/null) || return 1
 }
 count_rects() { [ "$(grep -c . "$out/photos.txt")" -eq 6 ]; }
 checked() { $helper check "$out/page.bmp" "$out/Picselle.ini" "$out/page" >"$out/check.txt" 2>&1; }
-program_gone() { ! kill -0 "$pid" 2>/dev/null; }
 
-wait_for 30 find_window || fail "no visible window titled Picselle appeared"
+wait_for 30 find_window '^Picselle' || fail "no visible window titled Picselle appeared"
 printf 'window %s: %s\n' "$window" "$(xdotool getwindowname "$window")"
 wait_for 20 page_shown || fail "the page did not appear on the screen"
 set -- $offset
@@ -67,7 +49,7 @@ shuf "$out/photos.txt" | while read -r l t r b; do
   n=$((n + 1))
 done
 xdotool mousemove $((dx + 300)) $((dy + 200)) sleep 0.2
-import -window root "$out/selections.png" 2>/dev/null && echo "screenshot: $out/selections.png"
+screenshot selections
 
 xdotool windowfocus "$window" 2>/dev/null
 xdotool key --window "$window" ctrl+j sleep 0.2 key --window "$window" ctrl+k sleep 0.2 key --window "$window" ctrl+s
@@ -75,22 +57,15 @@ xdotool key --window "$window" ctrl+j sleep 0.2 key --window "$window" ctrl+k sl
 wait_for 20 checked
 status=$?
 cat "$out/check.txt"
-import -window root "$out/renumbered.png" 2>/dev/null && echo "screenshot: $out/renumbered.png"
+screenshot renumbered
 
 # The same selections zoomed out and in, for the eye.
 xdotool key --window "$window" shift+o sleep 0.3
-import -window root "$out/zoom-0.8.png" 2>/dev/null && echo "screenshot: $out/zoom-0.8.png"
+screenshot zoom-0.8
 xdotool key --window "$window" shift+i sleep 0.1 key --window "$window" shift+i sleep 0.1 \
   key --window "$window" shift+i sleep 0.3
-import -window root "$out/zoom-1.5625.png" 2>/dev/null && echo "screenshot: $out/zoom-1.5625.png"
+screenshot zoom-1.5625
 
-# Closed with the close box Wine draws on the frame (there is no window
-# manager): Alt+F4 would close the window before the Alt key's release
-# reaches it, and the persistent wineserver would keep Alt held down for
-# the programs started after this one.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH - 14)) $((Y + 12)) sleep 0.1 click 1
-wait_for 20 program_gone || fail "Picselle did not end after a click on its close box"
-wait "$pid"
+close_program
 [ $status -eq 0 ] || { echo "the saved pictures do not match the page"; exit 1; }
 echo "six pictures saved in reading order, each equal to the page cut at its rectangle"
