@@ -33,7 +33,7 @@ double Now() {
   }();
   LARGE_INTEGER count;
   QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / frequency.QuadPart;
+  return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 template <typename Work>

@@ -12,7 +12,7 @@ namespace {
 // off the displayed extent.
 int64_t SourceOf(int64_t u, int32_t extent, uint32_t size, double scale) {
   if (u < 0 || u >= extent) return -1;
-  return std::min<int64_t>(TruncToInt32(u / scale), int64_t{size} - 1);
+  return std::min<int64_t>(TruncToInt32(static_cast<double>(u) / scale), int64_t{size} - 1);
 }
 
 }  // namespace

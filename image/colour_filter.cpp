@@ -332,7 +332,7 @@ void CImage::Emboss() {
 #if defined(PICSELLE_VECTOR)
   // clamp(a - b + 128) is a signed saturating a - b with both sides and the
   // result moved by 128.
-  const __m128i middle = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i middle = _mm_set1_epi8(-128);
 #endif
   for (uint32_t row = 0; row < height && width > 0; ++row) {
     const uint8_t* from = pixels + row * stride;

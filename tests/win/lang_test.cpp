@@ -58,7 +58,7 @@ struct MenuItem {
 
 void ExpectMenu(HMENU menu, const std::vector<MenuItem>& expected, const std::wstring& where) {
   ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(expected.size())) << where;
-  for (size_t position = 0; position < expected.size(); ++position) {
+  for (UINT position = 0; position < expected.size(); ++position) {
     const MenuItem& item = expected[position];
     const std::wstring at = where + L"|" + std::to_wstring(position);
     const UINT state = GetMenuState(menu, position, MF_BYPOSITION);
