@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "app/scoped_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
 #include "canvas/canvas_win.h"
@@ -76,22 +77,18 @@ void SaveWindowShot(HWND window, const wchar_t* name) {
   CImage shot;
   if (!shot.SetPixels(width, height, nullptr)) return;
   GdiFlush();
-  HDC source = window != nullptr ? GetWindowDC(window) : GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(source);
-  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  GetDIBits(memory, bitmap, 0, height, shot.pixels, &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, source);
+  // A null window's whole-window context is the screen's.
+  ScopedWholeWindowDc source(window);
+  ScopedDc memory(CreateCompatibleDC(source.Get()));
+  ScopedBitmap bitmap(CreateCompatibleBitmap(source.Get(), width, height));
+  if (!source || !memory || !bitmap) return;
+  {
+    ScopedSelect select(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
+  }
+  BITMAPINFOHEADER header = BottomUp24BitHeader(width, height, ImageStride(width) * height);
+  GetDIBits(memory.Get(), bitmap.Get(), 0, height, shot.pixels, reinterpret_cast<BITMAPINFO*>(&header),
+            DIB_RGB_COLORS);
   SaveBmp(shot, TestOutputPath(name).c_str(), {0, 0, width, height});
 }
 

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/scoped_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/toolbar_win.h"
 #include "canvas/canvas_win.h"
+#include "image/image.h"
+#include "image/picture_file_win.h"
 #include "res/resource.h"
 #include "test_support_win.h"
 
@@ -327,32 +330,22 @@ TEST_F(ToolbarTest, ButtonsShowTheirImagesGreyWhileDisabled) {
 }
 
 // A bitmap of the given pixels in one row, and its pixels read back.
-HBITMAP RowBitmap(const std::vector<RGBTRIPLE>& pixels) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(pixels.size());
-  info.bmiHeader.biHeight = 1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  std::vector<BYTE> row((pixels.size() * 3 + 3) & ~size_t{3});
+ScopedBitmap RowBitmap(const std::vector<RGBTRIPLE>& pixels) {
+  const uint32_t width = static_cast<uint32_t>(pixels.size());
+  BITMAPINFOHEADER header = BottomUp24BitHeader(width, 1, 0);
+  std::vector<BYTE> row(ImageStride(width));
   std::memcpy(row.data(), pixels.data(), pixels.size() * 3);
-  HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-  HBITMAP bitmap = CreateDIBitmap(display, &info.bmiHeader, CBM_INIT, row.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(display);
-  return bitmap;
+  ScopedDc display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+  return ScopedBitmap(CreateDIBitmap(display.Get(), &header, CBM_INIT, row.data(),
+                                     reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS));
 }
 
 std::vector<RGBTRIPLE> RowPixels(HBITMAP bitmap, size_t count) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(count);
-  info.bmiHeader.biHeight = 1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  std::vector<BYTE> row((count * 3 + 3) & ~size_t{3});
-  HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-  GetDIBits(display, bitmap, 0, 1, row.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(display);
+  const uint32_t width = static_cast<uint32_t>(count);
+  BITMAPINFOHEADER header = BottomUp24BitHeader(width, 1, 0);
+  std::vector<BYTE> row(ImageStride(width));
+  ScopedDc display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+  GetDIBits(display.Get(), bitmap, 0, 1, row.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
   std::vector<RGBTRIPLE> pixels(count);
   std::memcpy(pixels.data(), row.data(), count * 3);
   return pixels;
@@ -379,28 +372,26 @@ TEST(ToolbarVariant, DarkensOrGreysEveryPixelButTheMaskColours) {
   };
   std::vector<RGBTRIPLE> row;
   for (const Case& c : cases) row.push_back(c.in);
-  HBITMAP source = RowBitmap(row);
-  ASSERT_NE(source, nullptr);
+  const ScopedBitmap source = RowBitmap(row);
+  ASSERT_TRUE(source);
   for (bool grey : {false, true}) {
-    HBITMAP variant = MakeToolbarVariant(source, grey);
-    ASSERT_NE(variant, nullptr);
+    const ScopedBitmap variant(MakeToolbarVariant(source.Get(), grey));
+    ASSERT_TRUE(variant);
     BITMAP description = {};
-    GetObjectW(variant, sizeof(description), &description);
+    GetObjectW(variant.Get(), sizeof(description), &description);
     EXPECT_EQ(description.bmWidth, static_cast<LONG>(row.size()));
     EXPECT_EQ(description.bmHeight, 1);
-    const std::vector<RGBTRIPLE> out = RowPixels(variant, row.size());
+    const std::vector<RGBTRIPLE> out = RowPixels(variant.Get(), row.size());
     for (size_t i = 0; i < row.size(); ++i) {
       const RGBTRIPLE& want = grey ? cases[i].grey : cases[i].darkened;
       EXPECT_EQ(out[i].rgbtBlue, want.rgbtBlue) << (grey ? "grey " : "darkened ") << i;
       EXPECT_EQ(out[i].rgbtGreen, want.rgbtGreen) << (grey ? "grey " : "darkened ") << i;
       EXPECT_EQ(out[i].rgbtRed, want.rgbtRed) << (grey ? "grey " : "darkened ") << i;
     }
-    DeleteObject(variant);
   }
   // The source is left as it was.
-  const std::vector<RGBTRIPLE> after = RowPixels(source, row.size());
+  const std::vector<RGBTRIPLE> after = RowPixels(source.Get(), row.size());
   EXPECT_EQ(std::memcmp(after.data(), row.data(), row.size() * 3), 0);
-  DeleteObject(source);
   EXPECT_EQ(MakeToolbarVariant(nullptr, true), nullptr);
 }
 
