@@ -1,11 +1,12 @@
-// Paths the Windows tests share: fixtures of the source tree and the
-// folder the tests write into.
+// What the Windows tests share: paths of the fixtures and of the folders
+// they write into, starting and closing the program's main window, and
+// pictures of what windows show.
 #include "test_support_win.h"
 
-#include <windows.h>
 #include <commctrl.h>
 
-#include "app/scoped_win.h"
+#include <algorithm>
+
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
 #include "canvas/canvas_win.h"
@@ -27,6 +28,22 @@ std::wstring ToWindowsPath(const char* path) {
     if (c == L'/') c = L'\\';
   }
   return result + converted;
+}
+
+// A top-down 32-bit section of width x height for dc; *bits receives its pixels.
+HBITMAP TopDownSection(HDC dc, int width, int height, uint32_t** bits) {
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(bits), nullptr, 0);
+}
+
+// Repaints the window and its children now; returns its client area's size.
+SIZE RepaintedClientSize(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  GdiFlush();
+  RECT client = {};
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
 }
 
 }  // namespace
@@ -96,4 +113,68 @@ std::wstring StatusText(int part) {
   wchar_t text[1024] = L"";
   SendMessageW(StatusBarWindow(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
   return text;
+}
+
+PixelSurface::PixelSurface(int width, int height)
+    : width_(width),
+      height_(height),
+      dc_(CreateCompatibleDC(nullptr)),
+      bitmap_(TopDownSection(dc_.Get(), width, height, &bits_)),
+      select_(dc_.Get(), bitmap_.Get()) {
+  if (bits_ == nullptr) {
+    width_ = height_ = 0;
+    return;
+  }
+  for (int i = 0; i < width * height; ++i) bits_[i] = 0xFFFFFF;
+}
+
+PixelSurface::PixelSurface(SIZE size) : PixelSurface(size.cx, size.cy) {}
+
+PixelSurface::PixelSurface(HWND window) : PixelSurface(RepaintedClientSize(window)) {
+  ScopedWindowDc source(window);
+  BitBlt(dc_.Get(), 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
+}
+
+COLORREF PixelSurface::At(int x, int y) const {
+  GdiFlush();
+  return Pixel(x, y);
+}
+
+COLORREF PixelSurface::Pixel(int x, int y) const {
+  const uint32_t p = bits_[static_cast<size_t>(y) * width_ + x];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+int PixelSurface::Count(COLORREF colour, const RECT& area) const {
+  GdiFlush();
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) count += Pixel(x, y) == colour;
+  }
+  return count;
+}
+
+int PixelSurface::Count(bool (*test)(COLORREF)) const {
+  GdiFlush();
+  int count = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) count += test(Pixel(x, y));
+  }
+  return count;
+}
+
+RECT PixelSurface::Find(COLORREF colour, const RECT& area) const {
+  GdiFlush();
+  RECT box = {area.right, area.bottom, area.left, area.top};
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      if (Pixel(x, y) != colour) continue;
+      box.left = std::min<LONG>(box.left, x);
+      box.top = std::min<LONG>(box.top, y);
+      box.right = std::max<LONG>(box.right, x + 1);
+      box.bottom = std::max<LONG>(box.bottom, y + 1);
+    }
+  }
+  if (box.left >= box.right) box = {0, 0, 0, 0};
+  return box;
 }

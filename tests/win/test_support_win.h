@@ -1,9 +1,12 @@
 // Shared helpers of the Windows tests.
 #pragma once
 
+#include <windows.h>
+
+#include <cstdint>
 #include <string>
 
-struct HWND__;
+#include "app/scoped_win.h"
 
 // A file of tests/fixtures in the source tree.
 std::wstring FixturePath(const wchar_t* name);
@@ -26,4 +29,34 @@ std::wstring StatusText(int part);
 
 // Copies what the window shows, frame included (null: the whole screen),
 // into a 24-bit BMP of that name in the test-output folder, for the eye.
-void SaveWindowShot(HWND__* window, const wchar_t* name);
+void SaveWindowShot(HWND window, const wchar_t* name);
+
+// A 32-bit picture on a memory device context, to draw on and read back
+// pixel by pixel: white as made, or what a window's client area shows.
+class PixelSurface {
+ public:
+  PixelSurface(int width, int height);
+  // Repaints the window, children included, and copies its client area.
+  explicit PixelSurface(HWND window);
+
+  HDC Dc() const { return dc_.Get(); }
+  // The pixel at (x, y), counted from the top left.
+  COLORREF At(int x, int y) const;
+  // How many pixels of the area have the colour.
+  int Count(COLORREF colour, const RECT& area) const;
+  // How many pixels of the whole surface pass the test.
+  int Count(bool (*test)(COLORREF)) const;
+  // The bounding box of the colour within the area; empty when it is not there.
+  RECT Find(COLORREF colour, const RECT& area) const;
+
+ private:
+  explicit PixelSurface(SIZE size);
+  COLORREF Pixel(int x, int y) const;  // once GDI has finished drawing
+
+  int width_;
+  int height_;
+  uint32_t* bits_ = nullptr;  // top row first, owned by bitmap_
+  ScopedDc dc_;
+  ScopedBitmap bitmap_;
+  ScopedSelect select_;
+};
