@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/message_box_win.h"
+#include "app/scoped_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"

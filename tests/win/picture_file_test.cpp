@@ -45,22 +45,6 @@ void MakePatternImage(CImage& image, uint32_t width, uint32_t height) {
   }
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
-  std::vector<uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -201,14 +185,7 @@ TEST_F(SaveBmpTest, WholePictureRowsAreTheBufferRows) {
 
 TEST_F(SaveBmpTest, ReplacesAnExistingFile) {
   const std::wstring path = ScratchFolder(L"save") + L"\\replace.bmp";
-  {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    std::vector<char> junk(10000, 'x');
-    DWORD written = 0;
-    WriteFile(file, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr);
-    CloseHandle(file);
-  }
+  ASSERT_TRUE(WriteFileBytes(path, std::string(10000, 'x')));
   ASSERT_EQ(SaveBmp(image_, path.c_str(), {0, 0, 10, 10 - 1}), 1);
   EXPECT_EQ(ReadFileBytes(path).size(), 54u + 32u * 9u);
 }

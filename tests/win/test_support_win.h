@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/scoped_win.h"
 
@@ -14,6 +15,14 @@ std::wstring FixturePath(const wchar_t* name);
 std::wstring TestOutputPath(const wchar_t* name);
 // A folder of the test's own under the temporary folder (created if absent).
 std::wstring ScratchFolder(const wchar_t* name);
+
+// Whether a file or folder of that path exists.
+bool FileExists(const std::wstring& path);
+// The whole content of a file; empty when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::wstring& path);
+// Creates or replaces a file holding exactly bytes. Returns false when it
+// could not be written whole.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 
 // Dispatches the thread's pending messages; a quit message is dropped.
 void Pump();
