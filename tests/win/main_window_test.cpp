@@ -151,13 +151,10 @@ TEST_F(MainWindowTest, OpensTheCommandLineQuotedOrWithSpaces) {
 TEST_F(MainWindowTest, OnlyQuotesShowTheOpenDialog) {
   // Answer the dialog from another thread: cancel it as soon as it shows.
   std::atomic<bool> sawDialog{false}, done{false};
-  const DWORD process = GetCurrentProcessId();
+  const DWORD thread = GetCurrentThreadId();
   std::thread canceller([&] {
     while (!done) {
-      HWND dialog = FindWindowW(L"#32770", nullptr);
-      DWORD owner = 0;
-      if (dialog != nullptr) GetWindowThreadProcessId(dialog, &owner);
-      if (dialog != nullptr && owner == process && IsWindowVisible(dialog)) {
+      if (HWND dialog = FindDialog(nullptr, thread)) {
         sawDialog = true;
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       }

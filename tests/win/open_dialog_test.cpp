@@ -157,25 +157,13 @@ HWND FileList(HWND dialog) {
   });
 }
 
-HWND FindOpenDialog() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        wchar_t name[16] = L"";
-        GetClassNameW(window, name, 16);
-        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window) || PreviewBox(window) == nullptr) return TRUE;
-        *reinterpret_cast<HWND*>(data) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+// The open dialog is the one that holds the Preview box.
+bool IsOpenDialog(HWND dialog) { return PreviewBox(dialog) != nullptr; }
 
 void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
   if (gDriver.busy) return;
   gDriver.busy = true;
-  HWND dialog = FindOpenDialog();
+  HWND dialog = FindDialog(IsOpenDialog);
   if (GetTickCount() > gDriver.deadline) {
     gDriver.timedOut = true;
     if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);

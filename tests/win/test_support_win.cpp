@@ -131,6 +131,26 @@ void SaveWindowShot(HWND window, const wchar_t* name) {
   SaveBmp(shot, TestOutputPath(name).c_str(), {0, 0, width, height});
 }
 
+HWND FindDialog(bool (*accept)(HWND dialog), DWORD thread) {
+  struct Search {
+    bool (*accept)(HWND);
+    HWND found;
+  } search = {accept, nullptr};
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t name[16] = L"";
+        GetClassNameW(window, name, 16);
+        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+        if (s->accept != nullptr && !s->accept(window)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 std::wstring StatusText(int part) {
   wchar_t text[1024] = L"";
   SendMessageW(StatusBarWindow(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));

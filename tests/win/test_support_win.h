@@ -33,6 +33,10 @@ bool StartProgramWindow(const wchar_t* commandLine = L"", int showCommand = 1);
 // Closes the main window as the program does, then frees what start-up made.
 void CloseProgramWindow();
 
+// The first visible dialog box ("#32770" window) of the thread that accept
+// takes (null: any); null while there is none.
+HWND FindDialog(bool (*accept)(HWND dialog) = nullptr, DWORD thread = GetCurrentThreadId());
+
 // The text of one part of the main window's status bar.
 std::wstring StatusText(int part);
 
