@@ -15,6 +15,7 @@
 #include "app/scoped_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
+#include "app/window_class_win.h"
 #include "lang/language_win.h"
 #include "resource.h"
 #include "test_support_win.h"
@@ -299,12 +300,7 @@ class MainWindowTest : public LanguageTest {
   void SetUp() override {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"PicselleLangTest";
-    RegisterClassExW(&windowClass);
+    ASSERT_TRUE(RegisterWindowClass(WindowClass(L"PicselleLangTest", DefWindowProcW)));
     window_ = CreateWindowExW(0, L"PicselleLangTest", L"Picselle", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                               LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU)),
                               GetModuleHandleW(nullptr), nullptr);

@@ -13,6 +13,7 @@
 #include "app/scoped_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
+#include "app/window_class_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "image/picture_file_win.h"
@@ -48,13 +49,9 @@ class SelectionScreenTest : public testing::Test {
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW canvasClass = {};
-    canvasClass.cbSize = sizeof(canvasClass);
-    canvasClass.lpfnWndProc = CanvasProc;
-    canvasClass.hInstance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW canvasClass = WindowClass(L"SelectionTestCanvas", CanvasProc);
     canvasClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    canvasClass.lpszClassName = L"SelectionTestCanvas";
-    RegisterClassExW(&canvasClass);
+    ASSERT_TRUE(RegisterWindowClass(canvasClass));
   }
 
   void SetUp() override {

@@ -16,6 +16,7 @@
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/toolbar_win.h"
+#include "app/window_class_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "image/picture_file_win.h"
@@ -97,17 +98,11 @@ class ToolbarTest : public testing::Test {
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW mainClass = {};
-    mainClass.cbSize = sizeof(mainClass);
-    mainClass.lpfnWndProc = TestMainProc;
-    mainClass.hInstance = GetModuleHandleW(nullptr);
-    mainClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    mainClass.lpszClassName = L"ToolbarTestMain";
-    RegisterClassExW(&mainClass);
-    WNDCLASSEXW canvasClass = mainClass;
-    canvasClass.lpfnWndProc = DefWindowProcW;
-    canvasClass.lpszClassName = L"ToolbarTestCanvas";
-    RegisterClassExW(&canvasClass);
+    for (WNDCLASSEXW windowClass :
+         {WindowClass(L"ToolbarTestMain", TestMainProc), WindowClass(L"ToolbarTestCanvas", DefWindowProcW)}) {
+      windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+      ASSERT_TRUE(RegisterWindowClass(windowClass));
+    }
     ASSERT_TRUE(ReplaceImport("shell32.dll", "Shell_NotifyIconW", reinterpret_cast<const void*>(RecordNotifyIcon)));
   }
 
