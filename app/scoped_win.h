@@ -74,6 +74,10 @@ struct MenuTraits {  // menus that no window holds
   static HMENU Invalid() { return nullptr; }
   static void Close(HMENU menu) { DestroyMenu(menu); }
 };
+struct WindowTraits {  // windows of this thread that no parent destroys
+  static HWND Invalid() { return nullptr; }
+  static void Close(HWND window) { DestroyWindow(window); }
+};
 template <typename Interface>
 struct ComTraits {
   static Interface* Invalid() { return nullptr; }
@@ -92,6 +96,7 @@ using ScopedRegion = WinScope<HRGN, GdiObjectTraits<HRGN>>;
 using ScopedImageList = WinScope<HIMAGELIST, ImageListTraits>;
 using ScopedGlobal = WinScope<HGLOBAL, GlobalMemoryTraits>;
 using ScopedMenu = WinScope<HMENU, MenuTraits>;
+using ScopedWindow = WinScope<HWND, WindowTraits>;
 template <typename Interface>
 using ScopedCom = WinScope<Interface*, ComTraits<Interface>>;
 

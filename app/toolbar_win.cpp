@@ -14,6 +14,7 @@
 #include "app/shell_state_win.h"
 #include "app/scoped_win.h"
 #include "canvas/canvas_win.h"
+#include "image/picture_file_win.h"
 #include "lang/language_win.h"
 #include "res/resource.h"
 
@@ -182,27 +183,22 @@ HBITMAP MakeToolbarVariant(HBITMAP bitmap, bool grey) {
   const uint64_t imageSize = stride * static_cast<uint64_t>(height);
   if (imageSize > MAXDWORD) return nullptr;
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(imageSize);
+  BITMAPINFOHEADER header =
+      BottomUp24BitHeader(static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<DWORD>(imageSize));
+  auto* info = reinterpret_cast<BITMAPINFO*>(&header);
   HeapBlock buffer(static_cast<SIZE_T>(imageSize));
   if (buffer.bytes == nullptr) return nullptr;
 
   ScopedDc display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
   if (!display) return nullptr;
-  if (GetDIBits(display.Get(), bitmap, 0, static_cast<UINT>(height), buffer.bytes, &info, DIB_RGB_COLORS) == 0) {
+  if (GetDIBits(display.Get(), bitmap, 0, static_cast<UINT>(height), buffer.bytes, info, DIB_RGB_COLORS) == 0) {
     return nullptr;
   }
   for (LONG y = 0; y < height; ++y) {
     uint8_t* row = buffer.bytes + stride * static_cast<uint64_t>(y);
     for (LONG x = 0; x < width; ++x) MakeVariantPixel(row + 3 * x, grey);
   }
-  return CreateDIBitmap(display.Get(), &info.bmiHeader, CBM_INIT, buffer.bytes, &info, DIB_RGB_COLORS);
+  return CreateDIBitmap(display.Get(), &header, CBM_INIT, buffer.bytes, info, DIB_RGB_COLORS);
 }
 
 void LayoutMainWindow(WPARAM sizeType, LPARAM size) {

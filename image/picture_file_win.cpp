@@ -13,6 +13,13 @@
 
 namespace {
 
+int WriteToFile(void* sink, const void* bytes, uint32_t count) {
+  DWORD written = 0;
+  return WriteFile(static_cast<HANDLE>(sink), bytes, count, &written, nullptr) && written == count;
+}
+
+}  // namespace
+
 BITMAPINFOHEADER BottomUp24BitHeader(uint32_t width, uint32_t height, uint32_t imageSize) {
   BITMAPINFOHEADER header = {};
   header.biSize = sizeof(header);
@@ -24,13 +31,6 @@ BITMAPINFOHEADER BottomUp24BitHeader(uint32_t width, uint32_t height, uint32_t i
   header.biSizeImage = imageSize;
   return header;
 }
-
-int WriteToFile(void* sink, const void* bytes, uint32_t count) {
-  DWORD written = 0;
-  return WriteFile(static_cast<HANDLE>(sink), bytes, count, &written, nullptr) && written == count;
-}
-
-}  // namespace
 
 int Load(CImage& image, const wchar_t* path) {
   // The decoder takes a writable path of at most 259 characters. A longer

@@ -15,3 +15,8 @@ int Load(CImage& image, const wchar_t* path);
 int SaveBmp(const CImage& image, const wchar_t* path, const PixelRect& rect);
 // Paints the picture at (x, y), scaled by its scale with nearest pixels.
 void Draw(const CImage& image, HDC dc, int x, int y);
+// The header of uncompressed 24-bit rows, the bottom row first, as a picture
+// keeps its pixels; imageSize is the rows' bytes (0 leaves it to GDI). Rows
+// of 24 bits need no colour table, so the header serves where GDI wants a
+// BITMAPINFO.
+BITMAPINFOHEADER BottomUp24BitHeader(uint32_t width, uint32_t height, uint32_t imageSize);

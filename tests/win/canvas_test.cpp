@@ -242,52 +242,13 @@ TEST_F(CanvasTest, PaintsThePictureAtItsScaleAndOffsets) {
   SendMessageW(canvas_, WM_KEYDOWN, VK_RIGHT, 0);
   SendMessageW(canvas_, WM_KEYDOWN, VK_DOWN, 0);
   Settle();
-  HDC dc = GetDC(canvas_);
+  const ScopedWindowDc dc(canvas_);
   // Window (0, 0) shows image pixel (5, 5); window (41, 21) pixel (25, 15).
-  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(200, 5, 5));
-  EXPECT_EQ(GetPixel(dc, 41, 21), RGB(200, 15, 25));
-  ReleaseDC(canvas_, dc);
+  EXPECT_EQ(GetPixel(dc.Get(), 0, 0), RGB(200, 5, 5));
+  EXPECT_EQ(GetPixel(dc.Get(), 41, 21), RGB(200, 15, 25));
 }
 
 // --- drawing and status texts ---------------------------------------------
-
-// DrawSelections into a white 32-bit picture of the canvas's size.
-class Drawing {
- public:
-  Drawing(int width, int height) : width_(width) {
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = 0xFFFFFF;
-  }
-  ~Drawing() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC Dc() const { return dc_; }
-  COLORREF At(int x, int y) const {
-    GdiFlush();
-    const uint32_t p = bits_[y * width_ + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-  int Count(COLORREF colour, int left, int top, int right, int bottom) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) n += At(x, y) == colour;
-    }
-    return n;
-  }
-
- private:
-  int width_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-  uint32_t* bits_ = nullptr;
-};
 
 TEST_F(CanvasTest, BordersAndNumbers) {
   Start(300, 200, 1.0);
@@ -298,39 +259,39 @@ TEST_F(CanvasTest, BordersAndNumbers) {
   ClickSelect(At(2), false);  // 2 selected, 1 and 3 not
   const COLORREF border = SelectionBorderColor(), text = SelectionTextColor();
   {
-    Drawing d(300, 200);
+    PixelSurface d(300, 200);
     DrawSelections(d.Dc(), true);
     // Dotted: about half of the top edge of selection 1; solid and 2 wide: all of selection 2's.
-    const int dots = d.Count(border, 21, 20, 79, 21);
+    const int dots = d.Count(border, {21, 20, 79, 21});
     EXPECT_GT(dots, 15);
     EXPECT_LT(dots, 45);
-    EXPECT_EQ(d.Count(border, 121, 20, 199, 21), 78);
-    EXPECT_EQ(d.Count(border, 121, 19, 199, 20) + d.Count(border, 121, 21, 199, 22), 78);
+    EXPECT_EQ(d.Count(border, {121, 20, 199, 21}), 78);
+    EXPECT_EQ(d.Count(border, {121, 19, 199, 20}) + d.Count(border, {121, 21, 199, 22}), 78);
     // Numbers at the top-left inside the 4-pixel margin, none in a selection
     // too narrow for one; nothing drawn in text colour elsewhere.
-    EXPECT_GT(d.Count(text, 24, 24, 40, 40), 2);
-    EXPECT_EQ(d.Count(text, 20, 20, 24, 60) + d.Count(text, 20, 20, 80, 24), 0);
-    EXPECT_GT(d.Count(text, 124, 24, 140, 40), 2);
-    EXPECT_EQ(d.Count(text, 0, 95, 300, 200), 0);
-    EXPECT_GT(d.Count(border, 20, 100, 21, 150), 15) << "the narrow one still has its border";
+    EXPECT_GT(d.Count(text, {24, 24, 40, 40}), 2);
+    EXPECT_EQ(d.Count(text, {20, 20, 24, 60}) + d.Count(text, {20, 20, 80, 24}), 0);
+    EXPECT_GT(d.Count(text, {124, 24, 140, 40}), 2);
+    EXPECT_EQ(d.Count(text, {0, 95, 300, 200}), 0);
+    EXPECT_GT(d.Count(border, {20, 100, 21, 150}), 15) << "the narrow one still has its border";
   }
   {
-    Drawing d(300, 200);
+    PixelSurface d(300, 200);
     DrawSelections(d.Dc(), false);
-    EXPECT_EQ(d.Count(text, 0, 0, 300, 200), 0);
-    EXPECT_GT(d.Count(border, 0, 0, 300, 200), 100);
+    EXPECT_EQ(d.Count(text, {0, 0, 300, 200}), 0);
+    EXPECT_GT(d.Count(border, {0, 0, 300, 200}), 100);
   }
   {
     SetSelectionLook(text, border, 0);
-    Drawing d(300, 200);
+    PixelSurface d(300, 200);
     DrawSelections(d.Dc(), true);
-    EXPECT_EQ(d.Count(text, 0, 0, 300, 200), 0);
-    EXPECT_GT(d.Count(border, 0, 0, 300, 200), 100);
+    EXPECT_EQ(d.Count(text, {0, 0, 300, 200}), 0);
+    EXPECT_GT(d.Count(border, {0, 0, 300, 200}), 100);
     SetSelectionLook(text, border, 1);
   }
   {
     // The pen and font are given back.
-    Drawing d(10, 10);
+    PixelSurface d(10, 10);
     HGDIOBJ pen = GetCurrentObject(d.Dc(), OBJ_PEN), font = GetCurrentObject(d.Dc(), OBJ_FONT);
     DrawSelections(d.Dc(), true);
     EXPECT_EQ(GetCurrentObject(d.Dc(), OBJ_PEN), pen);

@@ -107,23 +107,8 @@ struct Driver {
   DWORD deadline = 0;
 } gDriver;
 
-HWND FindImageDialog() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        wchar_t name[16] = L"";
-        GetClassNameW(window, name, 16);
-        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(data) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
-  HWND dialog = FindImageDialog();
+  HWND dialog = FindDialog();
   if (dialog == nullptr) return;
   if (!gDriver.ran) {
     gDriver.ran = true;

@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/scoped_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
+#include "app/window_class_win.h"
 #include "lang/language_win.h"
 #include "resource.h"
 #include "test_support_win.h"
@@ -26,15 +28,14 @@ struct Entry {
   std::wstring value;
 };
 
-bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::wstring MenuText(HMENU menu, UINT item, UINT flags) {
   wchar_t text[2048] = L"";
   GetMenuStringW(menu, item, text, 2048, flags);
   return text;
 }
+
+// Menu 500 as the resource holds it, owned by the caller.
+ScopedMenu LoadMainMenu() { return ScopedMenu(LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU))); }
 
 HMENU LanguageSubmenu(HMENU mainMenu) { return GetSubMenu(GetSubMenu(mainMenu, 3), 13); }
 
@@ -116,10 +117,9 @@ TEST(Resources, MainMenuAsTheProgramShowsIt) {
           {L"On &Quick Launch Toolbar", 5404, 0, {}}}},
         sep, {L"&About Picselle...", 5406, 0, {}}}},
   };
-  HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
-  ASSERT_NE(menu, nullptr);
-  ExpectMenu(menu, expected, L"");
-  DestroyMenu(menu);
+  const ScopedMenu menu = LoadMainMenu();
+  ASSERT_TRUE(menu);
+  ExpectMenu(menu.Get(), expected, L"");
 }
 
 TEST(Resources, StringTableHelpTexts) {
@@ -176,14 +176,13 @@ class LanguageTest : public ::testing::Test {
   void UseFolder(const wchar_t* name) {
     folder_ = ScratchFolder(name);
     WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
+    const ScopedFind find(FindFirstFileW((folder_ + L"\\*").c_str(), &found));
+    if (find) {
       do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
           DeleteFileW((folder_ + L"\\" + found.cFileName).c_str());
         }
-      } while (FindNextFileW(find, &found));
-      FindClose(find);
+      } while (FindNextFileW(find.Get(), &found));
     }
     ASSERT_EQ(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()), 1);
   }
@@ -197,21 +196,12 @@ class LanguageTest : public ::testing::Test {
   }
 
   void WriteRawFile(const std::wstring& name, const std::string& bytes) {
-    HANDLE file = CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    ASSERT_TRUE(WriteFileBytes(folder_ + L"\\" + name, bytes));
   }
 
   int StoredLanguage() { return static_cast<int>(GetPrivateProfileIntW(L"Picselle", L"Language", -99, SettingsFilePath())); }
 
-  void TearDown() override {
-    HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
-    SwitchLanguage(menu, IDM_LANGUAGE_DEFAULT);
-    DestroyMenu(menu);
-  }
+  void TearDown() override { SwitchLanguage(LoadMainMenu().Get(), IDM_LANGUAGE_DEFAULT); }
 
   std::wstring folder_;
 };
@@ -224,8 +214,8 @@ void LoadByInitLanguage(int languageId) {
 
 TEST_F(LanguageTest, WithoutLanguageFilesTheSubmenuHoldsOnlyDefault) {
   UseFolder(L"lang-none");
-  HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
-  HMENU languages = LanguageSubmenu(menu);
+  const ScopedMenu menu = LoadMainMenu();
+  HMENU languages = LanguageSubmenu(menu.Get());
   EXPECT_EQ(BuildLanguageMenu(languages), static_cast<UINT>(IDM_LANGUAGE_DEFAULT));
   ASSERT_EQ(GetMenuItemCount(languages), 1);
   EXPECT_EQ(MenuText(languages, 0, MF_BYPOSITION), L"&Default");
@@ -235,7 +225,6 @@ TEST_F(LanguageTest, WithoutLanguageFilesTheSubmenuHoldsOnlyDefault) {
   GetMenuItemInfoW(languages, 0, TRUE, &info);
   EXPECT_TRUE(info.fType & MFT_RADIOCHECK);
   EXPECT_TRUE(info.fState & MFS_CHECKED);
-  DestroyMenu(menu);
 }
 
 TEST_F(LanguageTest, ListsFilesByNameSkippingThoseWithoutALanguage) {
@@ -248,8 +237,8 @@ TEST_F(LanguageTest, ListsFilesByNameSkippingThoseWithoutALanguage) {
   WriteRawFile(L"Binary.lng", std::string("\x00\x01\x02\xFF\xFE\x80garbage\r\n[", 16));
   WriteSettingInt(kKeyLanguage, 2052);
 
-  HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
-  HMENU languages = LanguageSubmenu(menu);
+  const ScopedMenu menu = LoadMainMenu();
+  HMENU languages = LanguageSubmenu(menu.Get());
   const UINT selected = BuildLanguageMenu(languages);
   ASSERT_EQ(GetMenuItemCount(languages), 4);
   EXPECT_EQ(GetMenuState(languages, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
@@ -266,18 +255,16 @@ TEST_F(LanguageTest, ListsFilesByNameSkippingThoseWithoutALanguage) {
   // Neither the file declaring 0 nor the one without an id is ever loaded.
   LoadByInitLanguage(0);
   EXPECT_STREQ(LookupText(L"100", L"Ready."), L"Ready.");
-  DestroyMenu(menu);
 }
 
 TEST_F(LanguageTest, FortyNineLanguageItemsAtMost) {
   UseFolder(L"lang-many");
   for (int i = 0; i < 52; ++i) WriteLanguageFile(L"L" + std::to_wstring(i), {{L"Language", L"Language", L"1031"}});
-  HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
-  HMENU languages = LanguageSubmenu(menu);
+  const ScopedMenu menu = LoadMainMenu();
+  HMENU languages = LanguageSubmenu(menu.Get());
   BuildLanguageMenu(languages);
   EXPECT_EQ(GetMenuItemCount(languages), 2 + 49);
   EXPECT_EQ(GetMenuItemID(languages, 50), static_cast<UINT>(IDM_LANGUAGE_LAST));
-  DestroyMenu(menu);
 }
 
 TEST_F(LanguageTest, InitLanguagePicksTheUsersLanguageAndWritesIt) {
@@ -313,12 +300,7 @@ class MainWindowTest : public LanguageTest {
   void SetUp() override {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"PicselleLangTest";
-    RegisterClassExW(&windowClass);
+    ASSERT_TRUE(RegisterWindowClass(WindowClass(L"PicselleLangTest", DefWindowProcW)));
     window_ = CreateWindowExW(0, L"PicselleLangTest", L"Picselle", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                               LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU)),
                               GetModuleHandleW(nullptr), nullptr);
@@ -364,10 +346,8 @@ TEST_F(MainWindowTest, SwitchingKeepsTextsTheNextFileLeavesOutAndDefaultRestores
   WriteLanguageFile(L"Beta", {{L"Language", L"Language", L"1036"},
                               {L"String", L"5310", L"Passer \x00E0 cette langue."},
                               {L"500", L"5000", L"&Ouvrir..."}});
-  HMENU pristine = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
   std::map<std::wstring, std::wstring> builtIn;
-  CollectTexts(pristine, L"", builtIn);
-  DestroyMenu(pristine);
+  CollectTexts(LoadMainMenu().Get(), L"", builtIn);
 
   ASSERT_EQ(BuildLanguageMenu(LanguageSubmenu(Menu())), static_cast<UINT>(IDM_LANGUAGE_DEFAULT));
   const UINT alpha = CommandOf(L"Alpha");
@@ -497,9 +477,8 @@ TEST_F(LanguageTest, LanguageFont) {
                                {L"Language", L"FontSize", L"9"}});
   WriteLanguageFile(L"Unsized", {{L"Language", L"Language", L"1036"}, {L"Language", L"FontName", L"Arial"}});
   WriteLanguageFile(L"NoFont", {{L"Language", L"Language", L"1040"}, {L"Language", L"FontSize", L"9"}});
-  HDC display = CreateICW(L"DISPLAY", nullptr, nullptr, nullptr);
-  const int dpi = GetDeviceCaps(display, LOGPIXELSY);
-  DeleteDC(display);
+  const ScopedDc display(CreateICW(L"DISPLAY", nullptr, nullptr, nullptr));
+  const int dpi = GetDeviceCaps(display.Get(), LOGPIXELSY);
   ASSERT_EQ(dpi, 96);
 
   const struct {
@@ -530,14 +509,14 @@ TEST_F(LanguageTest, TranslateDialogOnlyWithALanguageFile) {
                                 {L"140", L"1", L"OK!"},
                                 {L"140", L"1401", L"&Breite:"},
                                 {L"140", L"2", L""}});
-  HWND dialog = CreateWindowExW(0, L"STATIC", L"Image Size", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+  const ScopedWindow dialog(CreateWindowExW(0, L"STATIC", L"Image Size", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                           GetModuleHandleW(nullptr), nullptr));
   const struct {
     int id;
     const wchar_t* text;
   } controls[] = {{1, L"OK"}, {2, L"Cancel"}, {1401, L"&Width:"}, {1402, L"Height"}};
   for (const auto& c : controls) {
-    CreateWindowExW(0, L"BUTTON", c.text, WS_CHILD, 0, 0, 50, 20, dialog,
+    CreateWindowExW(0, L"BUTTON", c.text, WS_CHILD, 0, 0, 50, 20, dialog.Get(),
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), GetModuleHandleW(nullptr), nullptr);
   }
   auto text = [](HWND window) {
@@ -546,20 +525,19 @@ TEST_F(LanguageTest, TranslateDialogOnlyWithALanguageFile) {
     return std::wstring(buffer);
   };
 
-  TranslateDialog(dialog, MAKEINTRESOURCEW(140));  // built-in: nothing changes
-  EXPECT_EQ(text(dialog), L"Image Size");
-  EXPECT_EQ(text(GetDlgItem(dialog, 1)), L"OK");
+  TranslateDialog(dialog.Get(), MAKEINTRESOURCEW(140));  // built-in: nothing changes
+  EXPECT_EQ(text(dialog.Get()), L"Image Size");
+  EXPECT_EQ(text(GetDlgItem(dialog.Get(), 1)), L"OK");
 
   LoadByInitLanguage(1031);
-  TranslateDialog(dialog, MAKEINTRESOURCEW(140));
-  EXPECT_EQ(text(dialog), L"Bildgr\x00F6\x00DF" L"e");
+  TranslateDialog(dialog.Get(), MAKEINTRESOURCEW(140));
+  EXPECT_EQ(text(dialog.Get()), L"Bildgr\x00F6\x00DF" L"e");
   const wchar_t* expected[] = {L"OK!", L"Cancel", L"&Breite:", L"Height"};
   for (size_t i = 0; i < std::size(controls); ++i) {
-    HWND control = GetDlgItem(dialog, controls[i].id);
+    HWND control = GetDlgItem(dialog.Get(), controls[i].id);
     EXPECT_EQ(text(control), expected[i]);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), LanguageFont());
   }
-  DestroyWindow(dialog);
 }
 
 // Formats the way the program's callers do, with the arguments the built-in
@@ -636,14 +614,13 @@ TEST_F(LanguageTest, AHostileLanguageFileNeverReachesAFormattingCall) {
   EXPECT_EQ(wcslen(LookupString(IDM_OPEN)), 1023u);
   ASSERT_NE(LookupString(IDM_RELOAD), nullptr);
 
-  HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
-  BuildLanguageMenu(LanguageSubmenu(menu));
-  TranslateMenu(menu, MAKEINTRESOURCEW(IDR_MAIN_MENU));
-  EXPECT_LE(MenuText(menu, IDM_OPEN, MF_BYCOMMAND).size(), 1023u);
-  HWND dialog = CreateWindowExW(0, L"STATIC", L"x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  TranslateDialog(dialog, MAKEINTRESOURCEW(140));
-  DestroyWindow(dialog);
-  DestroyMenu(menu);
+  const ScopedMenu menu = LoadMainMenu();
+  BuildLanguageMenu(LanguageSubmenu(menu.Get()));
+  TranslateMenu(menu.Get(), MAKEINTRESOURCEW(IDR_MAIN_MENU));
+  EXPECT_LE(MenuText(menu.Get(), IDM_OPEN, MF_BYCOMMAND).size(), 1023u);
+  const ScopedWindow dialog(
+      CreateWindowExW(0, L"STATIC", L"x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+  TranslateDialog(dialog.Get(), MAKEINTRESOURCEW(140));
 }
 
 TEST_F(LanguageTest, LookupsOnTwoThreadsKeepTheirOwnTexts) {

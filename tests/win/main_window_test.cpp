@@ -15,6 +15,7 @@
 #include "app/commands_win.h"
 #include "app/main_window_win.h"
 #include "app/message_box_win.h"
+#include "app/scoped_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
@@ -150,13 +151,10 @@ TEST_F(MainWindowTest, OpensTheCommandLineQuotedOrWithSpaces) {
 TEST_F(MainWindowTest, OnlyQuotesShowTheOpenDialog) {
   // Answer the dialog from another thread: cancel it as soon as it shows.
   std::atomic<bool> sawDialog{false}, done{false};
-  const DWORD process = GetCurrentProcessId();
+  const DWORD thread = GetCurrentThreadId();
   std::thread canceller([&] {
     while (!done) {
-      HWND dialog = FindWindowW(L"#32770", nullptr);
-      DWORD owner = 0;
-      if (dialog != nullptr) GetWindowThreadProcessId(dialog, &owner);
-      if (dialog != nullptr && owner == process && IsWindowVisible(dialog)) {
+      if (HWND dialog = FindDialog(nullptr, thread)) {
         sawDialog = true;
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       }
@@ -239,13 +237,15 @@ TEST_F(MainWindowTest, DroppingThreeFilesOpensTheFirst) {
   const std::wstring second = CopyFixture(L"pattern.gif", folder_ + L"\\second.gif");
   const std::wstring third = CopyFixture(L"gradient.jpg", folder_ + L"\\third.jpg");
   const std::wstring names = first + L'\0' + second + L'\0' + third + L'\0';
-  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t));
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  ScopedGlobal memory(GlobalAlloc(GHND, sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t)));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory.Get()));
+  ASSERT_NE(drop, nullptr);
   drop->pFiles = sizeof(DROPFILES);
   drop->fWide = TRUE;
   memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.c_str(), (names.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  SendMessageW(MainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  GlobalUnlock(memory.Get());
+  // The window's DragFinish frees the block.
+  SendMessageW(MainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory.Release()), 0);
   EXPECT_EQ(Title(), L"Picselle - " + first);
   EXPECT_EQ(CurrentImage()->width, 7u);
 }

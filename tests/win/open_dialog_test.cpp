@@ -157,25 +157,13 @@ HWND FileList(HWND dialog) {
   });
 }
 
-HWND FindOpenDialog() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        wchar_t name[16] = L"";
-        GetClassNameW(window, name, 16);
-        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window) || PreviewBox(window) == nullptr) return TRUE;
-        *reinterpret_cast<HWND*>(data) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+// The open dialog is the one that holds the Preview box.
+bool IsOpenDialog(HWND dialog) { return PreviewBox(dialog) != nullptr; }
 
 void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
   if (gDriver.busy) return;
   gDriver.busy = true;
-  HWND dialog = FindOpenDialog();
+  HWND dialog = FindDialog(IsOpenDialog);
   if (GetTickCount() > gDriver.deadline) {
     gDriver.timedOut = true;
     if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -245,64 +233,8 @@ Step Check(std::function<void(HWND dialog)> check) {
   };
 }
 
-// The panel's pixels as the screen shows them, in the dialog's client
-// coordinates (the panel covers the whole client area).
-class Capture {
- public:
-  explicit Capture(HWND window) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
-    RECT client = {};
-    GetClientRect(window, &client);
-    width_ = client.right;
-    height_ = client.bottom;
-    pixels_.resize(static_cast<size_t>(width_) * height_);
-    HDC windowDc = GetDC(window);
-    HDC memory = CreateCompatibleDC(windowDc);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, section);
-    BitBlt(memory, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* quads = static_cast<const RGBQUAD*>(bits);
-    for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue);
-    SelectObject(memory, old);
-    DeleteObject(section);
-    DeleteDC(memory);
-    ReleaseDC(window, windowDc);
-  }
-
-  COLORREF At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-
-  // The bounding box of colour within area, empty when it does not occur.
-  RECT Find(COLORREF colour, const RECT& area) const {
-    RECT box = {area.right, area.bottom, area.left, area.top};
-    for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) {
-        if (At(x, y) != colour) continue;
-        box.left = std::min<LONG>(box.left, x);
-        box.top = std::min<LONG>(box.top, y);
-        box.right = std::max<LONG>(box.right, x + 1);
-        box.bottom = std::max<LONG>(box.bottom, y + 1);
-      }
-    }
-    if (box.left >= box.right) box = {0, 0, 0, 0};
-    return box;
-  }
-
- private:
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<COLORREF> pixels_;
-};
-
-// The frame as the panel lays it out, in the dialog's client coordinates.
+// The frame as the panel lays it out, in the dialog's client coordinates,
+// which are the panel's too: it covers the whole client area.
 RECT ExpectedFrame(HWND dialog) {
   RECT templateSize = {0, 0, 118, 106};
   MapDialogRect(Panel(dialog), &templateSize);
@@ -382,7 +314,7 @@ TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
       Select(L"wide.bmp"),
       Check([](HWND dialog) {
         const RECT frame = ExpectedFrame(dialog);
-        const Capture capture(Panel(dialog));
+        const PixelSurface capture(Panel(dialog));
         const int middle = (frame.top + frame.bottom) / 2;
         EXPECT_EQ(capture.At(frame.left, middle), kFrameColour);
         EXPECT_EQ(capture.At(frame.right - 1, middle), kFrameColour);
@@ -393,7 +325,7 @@ TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
       // Not a picture: the frame empties and OK is refused.
       Select(L"notes.bmp"),
       Check([](HWND dialog) {
-        const Capture capture(Panel(dialog));
+        const PixelSurface capture(Panel(dialog));
         const RECT frame = ExpectedFrame(dialog);
         EXPECT_EQ(capture.Find(kWideColour, Inside(frame)).right, 0);
         EXPECT_EQ(capture.At((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2), RGB(255, 255, 255));
@@ -424,7 +356,7 @@ TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
         SendMessageW(PreviewBox(dialog), BM_CLICK, 0, 0);
         EXPECT_EQ(IsDlgButtonChecked(Panel(dialog), IDC_PREVIEW), static_cast<UINT>(BST_UNCHECKED));
         const RECT frame = ExpectedFrame(dialog);
-        const Capture capture(Panel(dialog));
+        const PixelSurface capture(Panel(dialog));
         EXPECT_EQ(capture.Find(kTallColour, Inside(frame)).right, 0);
         EXPECT_EQ(capture.At((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2),
                   GetSysColor(COLOR_BTNFACE));
@@ -432,7 +364,7 @@ TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
       Select(L"wide.bmp"),
       Check([](HWND dialog) {
         const RECT frame = ExpectedFrame(dialog);
-        const Capture capture(Panel(dialog));
+        const PixelSurface capture(Panel(dialog));
         EXPECT_EQ(capture.Find(kWideColour, Inside(frame)).right, 0);
       }),
       PressOk(),

@@ -45,22 +45,6 @@ void MakePatternImage(CImage& image, uint32_t width, uint32_t height) {
   }
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
-  std::vector<uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -201,14 +185,7 @@ TEST_F(SaveBmpTest, WholePictureRowsAreTheBufferRows) {
 
 TEST_F(SaveBmpTest, ReplacesAnExistingFile) {
   const std::wstring path = ScratchFolder(L"save") + L"\\replace.bmp";
-  {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    std::vector<char> junk(10000, 'x');
-    DWORD written = 0;
-    WriteFile(file, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr);
-    CloseHandle(file);
-  }
+  ASSERT_TRUE(WriteFileBytes(path, std::string(10000, 'x')));
   ASSERT_EQ(SaveBmp(image_, path.c_str(), {0, 0, 10, 10 - 1}), 1);
   EXPECT_EQ(ReadFileBytes(path).size(), 54u + 32u * 9u);
 }
@@ -241,42 +218,7 @@ TEST_F(SaveBmpTest, RectangleOutsideThePictureCreatesNoFile) {
   EXPECT_FALSE(FileExists(path));
 }
 
-// A 32-bit top-down DIB section on a memory context, filled with white.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
-                               nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = 0xFFFFFF;
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-  uint32_t At(int x, int y) const {
-    GdiFlush();
-    return bits_[y * width_ + x] & 0xFFFFFF;
-  }
-  int height() const { return height_; }
-
- private:
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-  uint32_t* bits_ = nullptr;
-};
+constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 TEST(Draw, PaintsTheTruncatedScaledSize) {
   CImage image;
@@ -289,40 +231,37 @@ TEST(Draw, PaintsTheTruncatedScaledSize) {
     }
   }
   image.scale = 0.5;
-  Canvas canvas(120, 60);
-  Draw(image, canvas.dc(), 0, 0);
+  PixelSurface canvas(120, 60);
+  Draw(image, canvas.Dc(), 0, 0);
 
+  const COLORREF colour = RGB(0x10, 0xC0, 0x30);
   int paintedWidth = 0, paintedHeight = 0;
-  for (int x = 0; x < 120 && canvas.At(x, 0) == 0x10C030; ++x) paintedWidth = x + 1;
-  for (int y = 0; y < 60 && canvas.At(0, y) == 0x10C030; ++y) paintedHeight = y + 1;
+  for (int x = 0; x < 120 && canvas.At(x, 0) == colour; ++x) paintedWidth = x + 1;
+  for (int y = 0; y < 60 && canvas.At(0, y) == colour; ++y) paintedHeight = y + 1;
   EXPECT_EQ(paintedWidth, 50);
   EXPECT_EQ(paintedHeight, 25);
-  int painted = 0;
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 120; ++x) painted += canvas.At(x, y) != 0xFFFFFF;
-  EXPECT_EQ(painted, 50 * 25);
+  EXPECT_EQ(120 * 60 - canvas.Count(kWhite, {0, 0, 120, 60}), 50 * 25);
 }
 
 TEST(Draw, EnlargesWithNearestPixelsAtTheGivenCorner) {
   CImage image;
   MakePatternImage(image, 3, 2);
   image.scale = 2.0;
-  Canvas canvas(20, 10);
-  Draw(image, canvas.dc(), 5, 3);
+  PixelSurface canvas(20, 10);
+  Draw(image, canvas.Dc(), 5, 3);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 6; ++x) {
       const Rgb c = Pattern(x / 2, y / 2);
-      EXPECT_EQ(canvas.At(5 + x, 3 + y), static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b))
-          << x << "," << y;
+      EXPECT_EQ(canvas.At(5 + x, 3 + y), RGB(c.r, c.g, c.b)) << x << "," << y;
     }
   }
-  EXPECT_EQ(canvas.At(4, 3), 0xFFFFFFu);
-  EXPECT_EQ(canvas.At(11, 3), 0xFFFFFFu);
-  EXPECT_EQ(canvas.At(5, 7), 0xFFFFFFu);
+  EXPECT_EQ(canvas.At(4, 3), kWhite);
+  EXPECT_EQ(canvas.At(11, 3), kWhite);
+  EXPECT_EQ(canvas.At(5, 7), kWhite);
 
   CImage empty;
-  Draw(empty, canvas.dc(), 0, 0);  // nothing to paint
-  EXPECT_EQ(canvas.At(0, 0), 0xFFFFFFu);
+  Draw(empty, canvas.Dc(), 0, 0);  // nothing to paint
+  EXPECT_EQ(canvas.At(0, 0), kWhite);
 }
 
 }  // namespace

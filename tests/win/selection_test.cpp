@@ -13,6 +13,7 @@
 #include "app/scoped_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
+#include "app/window_class_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "image/picture_file_win.h"
@@ -31,18 +32,12 @@ LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A profile file's text with its zero bytes dropped, so that a UTF-16 file
+// reads as ASCII.
 std::string ReadAll(const std::wstring& path) {
-  std::string text;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return text;
-  text.resize(GetFileSize(file, nullptr));
-  DWORD read = 0;
-  if (!text.empty()) ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-  CloseHandle(file);
-  // Profile files may be UTF-16: keep the ASCII letters only.
   std::string ascii;
-  for (char c : text) {
-    if (c != '\0') ascii += c;
+  for (uint8_t c : ReadFileBytes(path)) {
+    if (c != '\0') ascii += static_cast<char>(c);
   }
   return ascii;
 }
@@ -54,13 +49,9 @@ class SelectionScreenTest : public testing::Test {
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW canvasClass = {};
-    canvasClass.cbSize = sizeof(canvasClass);
-    canvasClass.lpfnWndProc = CanvasProc;
-    canvasClass.hInstance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW canvasClass = WindowClass(L"SelectionTestCanvas", CanvasProc);
     canvasClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    canvasClass.lpszClassName = L"SelectionTestCanvas";
-    RegisterClassExW(&canvasClass);
+    ASSERT_TRUE(RegisterWindowClass(canvasClass));
   }
 
   void SetUp() override {
@@ -122,25 +113,21 @@ class SelectionScreenTest : public testing::Test {
 
   // The canvas's update region equals the union of rects (none: empty).
   ::testing::AssertionResult UpdateRegionIs(const std::vector<RECT>& rects) {
-    HRGN actual = CreateRectRgn(0, 0, 0, 0);
-    const int kind = GetUpdateRgn(canvas_, actual, FALSE);
-    HRGN expected = CreateRectRgn(0, 0, 0, 0);
+    const ScopedRegion actual(CreateRectRgn(0, 0, 0, 0));
+    const int kind = GetUpdateRgn(canvas_, actual.Get(), FALSE);
+    const ScopedRegion expected(CreateRectRgn(0, 0, 0, 0));
     for (const RECT& r : rects) {
-      HRGN part = CreateRectRgnIndirect(&r);
-      CombineRgn(expected, expected, part, RGN_OR);
-      DeleteObject(part);
+      const ScopedRegion part(CreateRectRgnIndirect(&r));
+      CombineRgn(expected.Get(), expected.Get(), part.Get(), RGN_OR);
     }
     // The canvas clips the region to its client area.
     RECT client;
     GetClientRect(canvas_, &client);
-    HRGN clip = CreateRectRgnIndirect(&client);
-    CombineRgn(expected, expected, clip, RGN_AND);
-    const bool equal = rects.empty() ? kind == NULLREGION : EqualRgn(actual, expected) != FALSE;
+    const ScopedRegion clip(CreateRectRgnIndirect(&client));
+    CombineRgn(expected.Get(), expected.Get(), clip.Get(), RGN_AND);
+    const bool equal = rects.empty() ? kind == NULLREGION : EqualRgn(actual.Get(), expected.Get()) != FALSE;
     RECT box;
-    GetRgnBox(actual, &box);
-    DeleteObject(clip);
-    DeleteObject(expected);
-    DeleteObject(actual);
+    GetRgnBox(actual.Get(), &box);
     if (equal) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "update region box (" << box.left << ", " << box.top << ", "
                                          << box.right << ", " << box.bottom << ")";
@@ -323,8 +310,7 @@ TEST_F(SelectionScreenTest, SavesEverySelectionFromTheHighestIndexDown) {
 TEST_F(SelectionScreenTest, SaveFailureNamesTheFileAndStops) {
   // A page without a period: the folder is the page itself, which is a file.
   const std::wstring page = folder_ + L"\\noextension";
-  HANDLE file = CreateFileW(page.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  CloseHandle(file);
+  ASSERT_TRUE(WriteFileBytes(page, ""));
   AddImageRects({{0, 0, 20, 20}, {30, 0, 50, 20}, {60, 0, 80, 20}, {90, 0, 110, 20}, {120, 0, 140, 20}});
   SaveSelections(page.c_str());
   EXPECT_EQ(StatusText(0), L"Failed to save file " + page + L"\\5.bmp.");
@@ -338,9 +324,8 @@ TEST_F(SelectionScreenTest, SaveFailureNamesTheFileAndStops) {
   const std::wstring deepFolder = deep.substr(0, deep.size() - 4);
   EXPECT_EQ(StatusText(0), L"Failed to save file " + deepFolder + L"\\5.bmp.");
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((deepFolder + L"\\*.bmp").c_str(), &found);
-  EXPECT_EQ(search, INVALID_HANDLE_VALUE);
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  const ScopedFind search(FindFirstFileW((deepFolder + L"\\*.bmp").c_str(), &found));
+  EXPECT_FALSE(search);
 }
 
 TEST_F(SelectionScreenTest, APeriodInAFolderNameKeepsThePicturesOutOfOtherFolders) {

@@ -7,15 +7,12 @@
 
 #include <string>
 
+#include "app/scoped_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "test_support_win.h"
 
 namespace {
-
-bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // A program folder of the test's own with no settings file in it yet.
 std::wstring FreshProgram(const wchar_t* name) {
@@ -157,11 +154,12 @@ TEST(SettingsPath, BesideTheRunningExecutable) {
   PROCESS_INFORMATION process = {};
   ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                              folder.c_str(), &startup, &process));
-  ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  const ScopedProcess child(process);
+  const DWORD waited = WaitForSingleObject(child.process.Get(), 60000);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(child.process.Get(), 1);  // a hung child ends with the test
+  ASSERT_EQ(waited, WAIT_OBJECT_0);
   DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(child.process.Get(), &exitCode);
   EXPECT_EQ(exitCode, 0u);
 
   ASSERT_TRUE(FileExists(settings));

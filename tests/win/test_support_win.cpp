@@ -1,9 +1,11 @@
-// Paths the Windows tests share: fixtures of the source tree and the
-// folder the tests write into.
+// What the Windows tests share: paths of the fixtures and of the folders
+// they write into, starting and closing the program's main window, and
+// pictures of what windows show.
 #include "test_support_win.h"
 
-#include <windows.h>
 #include <commctrl.h>
+
+#include <algorithm>
 
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
@@ -28,6 +30,22 @@ std::wstring ToWindowsPath(const char* path) {
   return result + converted;
 }
 
+// A top-down 32-bit section of width x height for dc; *bits receives its pixels.
+HBITMAP TopDownSection(HDC dc, int width, int height, uint32_t** bits) {
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(bits), nullptr, 0);
+}
+
+// Repaints the window and its children now; returns its client area's size.
+SIZE RepaintedClientSize(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  GdiFlush();
+  RECT client = {};
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
+
 }  // namespace
 
 std::wstring FixturePath(const wchar_t* name) {
@@ -44,6 +62,28 @@ std::wstring ScratchFolder(const wchar_t* name) {
   std::wstring folder = std::wstring(temp) + L"picselle-" + name;
   CreateDirectoryW(folder.c_str(), nullptr);
   return folder;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
+  std::vector<uint8_t> bytes;
+  ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return bytes;
+  bytes.resize(GetFileSize(file.Get(), nullptr));
+  DWORD read = 0;
+  if (!bytes.empty()) ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  bytes.resize(read);
+  return bytes;
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD written = 0;
+  return bytes.empty() ||
+         (WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+          written == bytes.size());
 }
 
 void Pump() {
@@ -76,27 +116,107 @@ void SaveWindowShot(HWND window, const wchar_t* name) {
   CImage shot;
   if (!shot.SetPixels(width, height, nullptr)) return;
   GdiFlush();
-  HDC source = window != nullptr ? GetWindowDC(window) : GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(source);
-  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  GetDIBits(memory, bitmap, 0, height, shot.pixels, &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, source);
+  // A null window's whole-window context is the screen's.
+  ScopedWholeWindowDc source(window);
+  ScopedDc memory(CreateCompatibleDC(source.Get()));
+  ScopedBitmap bitmap(CreateCompatibleBitmap(source.Get(), width, height));
+  if (!source || !memory || !bitmap) return;
+  {
+    ScopedSelect select(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
+  }
+  BITMAPINFOHEADER header = BottomUp24BitHeader(width, height, ImageStride(width) * height);
+  GetDIBits(memory.Get(), bitmap.Get(), 0, height, shot.pixels, reinterpret_cast<BITMAPINFO*>(&header),
+            DIB_RGB_COLORS);
   SaveBmp(shot, TestOutputPath(name).c_str(), {0, 0, width, height});
+}
+
+HWND FindDialog(bool (*accept)(HWND dialog), DWORD thread) {
+  struct Search {
+    bool (*accept)(HWND);
+    HWND found;
+  } search = {accept, nullptr};
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t name[16] = L"";
+        GetClassNameW(window, name, 16);
+        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+        if (s->accept != nullptr && !s->accept(window)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 std::wstring StatusText(int part) {
   wchar_t text[1024] = L"";
   SendMessageW(StatusBarWindow(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
   return text;
+}
+
+PixelSurface::PixelSurface(int width, int height)
+    : width_(width),
+      height_(height),
+      dc_(CreateCompatibleDC(nullptr)),
+      bitmap_(TopDownSection(dc_.Get(), width, height, &bits_)),
+      select_(dc_.Get(), bitmap_.Get()) {
+  if (bits_ == nullptr) {
+    width_ = height_ = 0;
+    return;
+  }
+  for (int i = 0; i < width * height; ++i) bits_[i] = 0xFFFFFF;
+}
+
+PixelSurface::PixelSurface(SIZE size) : PixelSurface(size.cx, size.cy) {}
+
+PixelSurface::PixelSurface(HWND window) : PixelSurface(RepaintedClientSize(window)) {
+  ScopedWindowDc source(window);
+  BitBlt(dc_.Get(), 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
+}
+
+COLORREF PixelSurface::At(int x, int y) const {
+  GdiFlush();
+  return Pixel(x, y);
+}
+
+COLORREF PixelSurface::Pixel(int x, int y) const {
+  const uint32_t p = bits_[static_cast<size_t>(y) * width_ + x];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+int PixelSurface::Count(COLORREF colour, const RECT& area) const {
+  GdiFlush();
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) count += Pixel(x, y) == colour;
+  }
+  return count;
+}
+
+int PixelSurface::Count(bool (*test)(COLORREF)) const {
+  GdiFlush();
+  int count = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) count += test(Pixel(x, y));
+  }
+  return count;
+}
+
+RECT PixelSurface::Find(COLORREF colour, const RECT& area) const {
+  GdiFlush();
+  RECT box = {area.right, area.bottom, area.left, area.top};
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      if (Pixel(x, y) != colour) continue;
+      box.left = std::min<LONG>(box.left, x);
+      box.top = std::min<LONG>(box.top, y);
+      box.right = std::max<LONG>(box.right, x + 1);
+      box.bottom = std::max<LONG>(box.bottom, y + 1);
+    }
+  }
+  if (box.left >= box.right) box = {0, 0, 0, 0};
+  return box;
 }

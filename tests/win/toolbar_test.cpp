@@ -11,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/scoped_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/toolbar_win.h"
+#include "app/window_class_win.h"
 #include "canvas/canvas_win.h"
+#include "image/image.h"
+#include "image/picture_file_win.h"
 #include "res/resource.h"
 #include "test_support_win.h"
 
@@ -94,17 +98,11 @@ class ToolbarTest : public testing::Test {
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW mainClass = {};
-    mainClass.cbSize = sizeof(mainClass);
-    mainClass.lpfnWndProc = TestMainProc;
-    mainClass.hInstance = GetModuleHandleW(nullptr);
-    mainClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    mainClass.lpszClassName = L"ToolbarTestMain";
-    RegisterClassExW(&mainClass);
-    WNDCLASSEXW canvasClass = mainClass;
-    canvasClass.lpfnWndProc = DefWindowProcW;
-    canvasClass.lpszClassName = L"ToolbarTestCanvas";
-    RegisterClassExW(&canvasClass);
+    for (WNDCLASSEXW windowClass :
+         {WindowClass(L"ToolbarTestMain", TestMainProc), WindowClass(L"ToolbarTestCanvas", DefWindowProcW)}) {
+      windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+      ASSERT_TRUE(RegisterWindowClass(windowClass));
+    }
     ASSERT_TRUE(ReplaceImport("shell32.dll", "Shell_NotifyIconW", reinterpret_cast<const void*>(RecordNotifyIcon)));
   }
 
@@ -250,70 +248,20 @@ TEST_F(ToolbarTest, ToolbarHasItsTwentyButtons) {
   EXPECT_EQ(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0), 0);
 }
 
-// The toolbar's pixels as drawn; also written to the test-output folder.
-std::vector<RGBQUAD> ToolbarPixels(HWND toolbar, const wchar_t* shotName) {
-  RedrawWindow(toolbar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  GdiFlush();
-  RECT client = {};
-  GetClientRect(toolbar, &client);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = client.right;
-  info.bmiHeader.biHeight = client.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  std::vector<RGBQUAD> pixels(static_cast<size_t>(client.right) * client.bottom);
-  HDC dc = GetDC(toolbar);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  GetDIBits(memory, bitmap, 0, client.bottom, pixels.data(), &info, DIB_RGB_COLORS);
-  // The same as a 24-bit file, for looking at.
-  info.bmiHeader.biBitCount = 24;
-  const DWORD stride = (client.right * 3 + 3) & ~3;
-  std::vector<BYTE> rows(static_cast<size_t>(stride) * client.bottom);
-  GetDIBits(memory, bitmap, 0, client.bottom, rows.data(), &info, DIB_RGB_COLORS);
-  BITMAPFILEHEADER file = {};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof(file) + sizeof(BITMAPINFOHEADER);
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(rows.size());
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(rows.size());
-  HANDLE out = CreateFileW(TestOutputPath(shotName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (out != INVALID_HANDLE_VALUE) {
-    DWORD written = 0;
-    WriteFile(out, &file, sizeof(file), &written, nullptr);
-    WriteFile(out, &info.bmiHeader, sizeof(BITMAPINFOHEADER), &written, nullptr);
-    WriteFile(out, rows.data(), static_cast<DWORD>(rows.size()), &written, nullptr);
-    CloseHandle(out);
-  }
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(toolbar, dc);
-  return pixels;
-}
-
-template <typename Test>
-int CountPixels(const std::vector<RGBQUAD>& pixels, Test test) {
-  int count = 0;
-  for (const RGBQUAD& p : pixels) count += test(p.rgbRed, p.rgbGreen, p.rgbBlue) ? 1 : 0;
-  return count;
-}
-
-bool Magenta(int r, int g, int b) { return r > 240 && g < 16 && b > 240; }
-bool FolderYellow(int r, int g, int b) { return r > 230 && g > 190 && b < 120; }
-bool ArrowGreen(int r, int g, int b) { return g > 140 && r < 90 && b < 110; }
+bool Magenta(COLORREF c) { return GetRValue(c) > 240 && GetGValue(c) < 16 && GetBValue(c) > 240; }
+bool FolderYellow(COLORREF c) { return GetRValue(c) > 230 && GetGValue(c) > 190 && GetBValue(c) < 120; }
+bool ArrowGreen(COLORREF c) { return GetGValue(c) > 140 && GetRValue(c) < 90 && GetBValue(c) < 110; }
 
 TEST_F(ToolbarTest, ButtonsShowTheirImagesGreyWhileDisabled) {
   ShowWindow(main_, SW_SHOWNOACTIVATE);
   LayoutMainWindow(SIZE_RESTORED, 0);
   HWND toolbar = ToolbarWindow();
   // Open is enabled (its folder in colour); Reload's green arrow is grey.
-  std::vector<RGBQUAD> pixels = ToolbarPixels(toolbar, L"toolbar_disabled.bmp");
-  EXPECT_EQ(CountPixels(pixels, Magenta), 0);
-  EXPECT_GT(CountPixels(pixels, FolderYellow), 20);
-  EXPECT_EQ(CountPixels(pixels, ArrowGreen), 0);
+  const PixelSurface disabled(toolbar);
+  SaveWindowShot(toolbar, L"toolbar_disabled.bmp");
+  EXPECT_EQ(disabled.Count(Magenta), 0);
+  EXPECT_GT(disabled.Count(FolderYellow), 20);
+  EXPECT_EQ(disabled.Count(ArrowGreen), 0);
 
   for (int command : {IDM_RELOAD, IDM_CLOSE, IDM_SAVE_SELECTION, IDM_DRAG_SELECT, IDM_FIXED_SELECT, IDM_SELECT_ALL,
                       IDM_DELETE, IDM_DELETE_ALL, IDM_ADJUST_INDEX, IDM_ZOOM_IN, IDM_ZOOM_OUT, IDM_ZOOM_WINDOW,
@@ -321,38 +269,29 @@ TEST_F(ToolbarTest, ButtonsShowTheirImagesGreyWhileDisabled) {
     SendMessageW(toolbar, TB_ENABLEBUTTON, command, TRUE);
   }
   SendMessageW(toolbar, TB_CHECKBUTTON, IDM_DRAG_SELECT, TRUE);
-  pixels = ToolbarPixels(toolbar, L"toolbar_enabled.bmp");
-  EXPECT_EQ(CountPixels(pixels, Magenta), 0);
-  EXPECT_GT(CountPixels(pixels, ArrowGreen), 20);
+  const PixelSurface enabled(toolbar);
+  SaveWindowShot(toolbar, L"toolbar_enabled.bmp");
+  EXPECT_EQ(enabled.Count(Magenta), 0);
+  EXPECT_GT(enabled.Count(ArrowGreen), 20);
 }
 
 // A bitmap of the given pixels in one row, and its pixels read back.
-HBITMAP RowBitmap(const std::vector<RGBTRIPLE>& pixels) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(pixels.size());
-  info.bmiHeader.biHeight = 1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  std::vector<BYTE> row((pixels.size() * 3 + 3) & ~size_t{3});
+ScopedBitmap RowBitmap(const std::vector<RGBTRIPLE>& pixels) {
+  const uint32_t width = static_cast<uint32_t>(pixels.size());
+  BITMAPINFOHEADER header = BottomUp24BitHeader(width, 1, 0);
+  std::vector<BYTE> row(ImageStride(width));
   std::memcpy(row.data(), pixels.data(), pixels.size() * 3);
-  HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-  HBITMAP bitmap = CreateDIBitmap(display, &info.bmiHeader, CBM_INIT, row.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(display);
-  return bitmap;
+  ScopedDc display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+  return ScopedBitmap(CreateDIBitmap(display.Get(), &header, CBM_INIT, row.data(),
+                                     reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS));
 }
 
 std::vector<RGBTRIPLE> RowPixels(HBITMAP bitmap, size_t count) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(count);
-  info.bmiHeader.biHeight = 1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  std::vector<BYTE> row((count * 3 + 3) & ~size_t{3});
-  HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-  GetDIBits(display, bitmap, 0, 1, row.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(display);
+  const uint32_t width = static_cast<uint32_t>(count);
+  BITMAPINFOHEADER header = BottomUp24BitHeader(width, 1, 0);
+  std::vector<BYTE> row(ImageStride(width));
+  ScopedDc display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+  GetDIBits(display.Get(), bitmap, 0, 1, row.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
   std::vector<RGBTRIPLE> pixels(count);
   std::memcpy(pixels.data(), row.data(), count * 3);
   return pixels;
@@ -379,28 +318,26 @@ TEST(ToolbarVariant, DarkensOrGreysEveryPixelButTheMaskColours) {
   };
   std::vector<RGBTRIPLE> row;
   for (const Case& c : cases) row.push_back(c.in);
-  HBITMAP source = RowBitmap(row);
-  ASSERT_NE(source, nullptr);
+  const ScopedBitmap source = RowBitmap(row);
+  ASSERT_TRUE(source);
   for (bool grey : {false, true}) {
-    HBITMAP variant = MakeToolbarVariant(source, grey);
-    ASSERT_NE(variant, nullptr);
+    const ScopedBitmap variant(MakeToolbarVariant(source.Get(), grey));
+    ASSERT_TRUE(variant);
     BITMAP description = {};
-    GetObjectW(variant, sizeof(description), &description);
+    GetObjectW(variant.Get(), sizeof(description), &description);
     EXPECT_EQ(description.bmWidth, static_cast<LONG>(row.size()));
     EXPECT_EQ(description.bmHeight, 1);
-    const std::vector<RGBTRIPLE> out = RowPixels(variant, row.size());
+    const std::vector<RGBTRIPLE> out = RowPixels(variant.Get(), row.size());
     for (size_t i = 0; i < row.size(); ++i) {
       const RGBTRIPLE& want = grey ? cases[i].grey : cases[i].darkened;
       EXPECT_EQ(out[i].rgbtBlue, want.rgbtBlue) << (grey ? "grey " : "darkened ") << i;
       EXPECT_EQ(out[i].rgbtGreen, want.rgbtGreen) << (grey ? "grey " : "darkened ") << i;
       EXPECT_EQ(out[i].rgbtRed, want.rgbtRed) << (grey ? "grey " : "darkened ") << i;
     }
-    DeleteObject(variant);
   }
   // The source is left as it was.
-  const std::vector<RGBTRIPLE> after = RowPixels(source, row.size());
+  const std::vector<RGBTRIPLE> after = RowPixels(source.Get(), row.size());
   EXPECT_EQ(std::memcmp(after.data(), row.data(), row.size() * 3), 0);
-  DeleteObject(source);
   EXPECT_EQ(MakeToolbarVariant(nullptr, true), nullptr);
 }
 
