@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box_win.h"
 #include "app/scoped_win.h"
-#include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
 #include "canvas/canvas_win.h"
@@ -33,8 +31,6 @@ static std::ostream& operator<<(std::ostream& out, const PixelRect& r) {
 
 namespace {
 
-int AnswerBox(HWND, const wchar_t*, const wchar_t*, UINT) { return IDOK; }
-
 int gErases = 0;
 WNDPROC gCanvasProc = nullptr;
 LRESULT CALLBACK CountErases(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,18 +38,9 @@ LRESULT CALLBACK CountErases(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return CallWindowProcW(gCanvasProc, window, message, wParam, lParam);
 }
 
-class CanvasTest : public testing::Test {
+class CanvasTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = ScratchFolder(L"canvas");
-    SetProgramPath((folder_ + L"\\Picselle.exe").c_str());
-    DeleteFileW(SettingsFilePath());
-    SetMessageBoxHook(AnswerBox);
-  }
-  void TearDown() override {
-    if (MainWindow() != nullptr) CloseProgramWindow();
-    SetMessageBoxHook(nullptr);
-  }
+  CanvasTest() : ProgramTest(L"canvas", RecordBox) {}
 
   // The program's main window with a width x height page at scale, the
   // canvas's client area clientWidth x clientHeight without scroll bars.
@@ -126,11 +113,9 @@ class CanvasTest : public testing::Test {
     Settle();
   }
   bool DeleteEnabled() {
-    return !(GetMenuState(MainMenu(), IDM_DELETE, MF_BYCOMMAND) & MF_GRAYED) &&
-           SendMessageW(ToolbarWindow(), TB_ISBUTTONENABLED, IDM_DELETE, 0) != 0;
+    return MenuEnabled(IDM_DELETE) && SendMessageW(ToolbarWindow(), TB_ISBUTTONENABLED, IDM_DELETE, 0) != 0;
   }
 
-  std::wstring folder_;
   HWND canvas_ = nullptr;
 };
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/main_window_win.h"
-#include "app/message_box_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
@@ -28,14 +27,6 @@ namespace {
 
 constexpr uint32_t kWidth = 400;
 constexpr uint32_t kHeight = 300;
-
-bool MenuEnabled(UINT command) { return !(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_GRAYED); }
-
-std::wstring ReadKey(const wchar_t* key) {
-  wchar_t value[64] = L"";
-  GetPrivateProfileStringW(L"Picselle", key, nullptr, value, 64, SettingsFilePath());
-  return value;
-}
 
 // A picture where neighbouring pixels differ, so that every operation shows.
 void FillPicture(CImage& image, uint32_t width, uint32_t height) {
@@ -133,41 +124,26 @@ void RunDialog(UINT command, std::function<void(HWND)> script) {
   EXPECT_FALSE(ImagePreviewOn());
 }
 
-struct Box {
-  std::wstring text;
-  std::wstring caption;
-  UINT type;
-  bool edgeMapShown;
-};
-std::vector<Box> gBoxes;
 const CImage* gEdgeMap = nullptr;  // what Auto Select should show under its box
+bool gEdgeMapShown = false;        // whether the last box came up over it
 
-int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
-  gBoxes.push_back({text, caption, type, gEdgeMap != nullptr && SamePicture(*CurrentImage(), *gEdgeMap)});
-  return IDOK;
+int RecordBoxOverEdgeMap(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+  gEdgeMapShown = gEdgeMap != nullptr && SamePicture(*CurrentImage(), *gEdgeMap);
+  return RecordBox(owner, text, caption, type);
 }
 
-class ImageMenuTest : public testing::Test {
+class ImageMenuTest : public ProgramTest {
  protected:
+  ImageMenuTest() : ProgramTest(L"image-menu", RecordBoxOverEdgeMap) {}
   void SetUp() override {
-    folder_ = ScratchFolder(L"image-menu");
-    SetProgramPath((folder_ + L"\\Picselle.exe").c_str());
-    DeleteFileW(SettingsFilePath());
-    gBoxes.clear();
     gEdgeMap = nullptr;
-    SetMessageBoxHook(RecordBox);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-
+    gEdgeMapShown = false;
+    ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     ASSERT_TRUE(StartProgramWindow());
     FillPicture(*CurrentImage(), kWidth, kHeight);
     UpdateImageState(false);
     CopyPicture(*CurrentImage(), original_);
     Pump();
-  }
-  void TearDown() override {
-    CloseProgramWindow();
-    SetMessageBoxHook(nullptr);
   }
 
   CImage& Image() { return *CurrentImage(); }
@@ -176,7 +152,6 @@ class ImageMenuTest : public testing::Test {
     Pump();
   }
 
-  std::wstring folder_;
   CImage original_;
 };
 
@@ -274,8 +249,8 @@ TEST_F(ImageMenuTest, ImageSizeInPixelsWithLimitScale) {
   });
   EXPECT_EQ(Image().width, 200u);
   EXPECT_EQ(Image().height, 150u);
-  EXPECT_EQ(ReadKey(kKeyLimitScale), L"1");
-  EXPECT_EQ(ReadKey(kKeyPixelMode), L"0");
+  EXPECT_EQ(StoredSetting(kKeyLimitScale), L"1");
+  EXPECT_EQ(StoredSetting(kKeyPixelMode), L"0");
   // Undo takes back the whole dialog, not its last step.
   ASSERT_TRUE(MenuEnabled(IDM_UNDO));
   Command(IDM_UNDO);
@@ -313,8 +288,8 @@ TEST_F(ImageMenuTest, ImageSizeInPercentWithoutLimitScale) {
   });
   EXPECT_EQ(Image().width, 200u);
   EXPECT_EQ(Image().height, 150u);
-  EXPECT_EQ(ReadKey(kKeyLimitScale), L"1");
-  EXPECT_EQ(ReadKey(kKeyPixelMode), L"0");
+  EXPECT_EQ(StoredSetting(kKeyLimitScale), L"1");
+  EXPECT_EQ(StoredSetting(kKeyPixelMode), L"0");
   EXPECT_TRUE(MenuEnabled(IDM_UNDO));
 }
 
@@ -382,7 +357,7 @@ TEST_F(ImageMenuTest, AdjustColorTogetherMovesAllThreeAndUndoRevertsTheDialog) {
   CopyPicture(original_, expected);
   expected.AdjustColor(40, 40, 40);
   EXPECT_TRUE(SamePicture(Image(), expected));
-  EXPECT_EQ(ReadKey(kKeyLightnessMode), L"1");
+  EXPECT_EQ(StoredSetting(kKeyLightnessMode), L"1");
   ASSERT_TRUE(MenuEnabled(IDM_UNDO));
   Command(IDM_UNDO);
   EXPECT_TRUE(SamePicture(Image(), original_));
@@ -405,7 +380,7 @@ TEST_F(ImageMenuTest, AdjustColorSeparateChannelsAndCheckingTheBox) {
     EXPECT_TRUE(SamePicture(Image(), original_));
     SendMessageW(dialog, WM_CLOSE, 0, 0);
   });
-  EXPECT_EQ(ReadKey(kKeyLightnessMode), L"1");
+  EXPECT_EQ(StoredSetting(kKeyLightnessMode), L"1");
 }
 
 // Cancel puts the picture back as the dialog found it and leaves no
@@ -437,9 +412,9 @@ TEST_F(ImageMenuTest, CancelRestoresThePictureAndGraysUndo) {
     Command(IDM_NEGATIVE);  // back to the original for the next case
   }
   // Cancel writes none of the Image Size settings, but Adjust Color's.
-  EXPECT_EQ(ReadKey(kKeyLimitScale), L"");
-  EXPECT_EQ(ReadKey(kKeyPixelMode), L"");
-  EXPECT_EQ(ReadKey(kKeyLightnessMode), L"0");
+  EXPECT_EQ(StoredSetting(kKeyLimitScale), L"");
+  EXPECT_EQ(StoredSetting(kKeyPixelMode), L"");
+  EXPECT_EQ(StoredSetting(kKeyLightnessMode), L"0");
 }
 
 TEST_F(ImageMenuTest, AutoSelectShowsTheEdgeMapThenPutsThePictureBack) {
@@ -452,11 +427,12 @@ TEST_F(ImageMenuTest, AutoSelectShowsTheEdgeMapThenPutsThePictureBack) {
   edgeMap.EdgeMap(64);
   gEdgeMap = &edgeMap;
   Command(IDM_AUTO_SELECT);
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].text, L"This feature is not available in this version. If you need it, contact me, please.");
-  EXPECT_EQ(gBoxes[0].caption, L"Picselle");
-  EXPECT_EQ(gBoxes[0].type, static_cast<UINT>(MB_ICONINFORMATION));
-  EXPECT_TRUE(gBoxes[0].edgeMapShown);
+  ASSERT_EQ(RecordedBoxes().size(), 1u);
+  EXPECT_EQ(RecordedBoxes()[0].text,
+            L"This feature is not available in this version. If you need it, contact me, please.");
+  EXPECT_EQ(RecordedBoxes()[0].caption, L"Picselle");
+  EXPECT_EQ(RecordedBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+  EXPECT_TRUE(gEdgeMapShown);
   EXPECT_TRUE(SamePicture(Image(), negative));
   EXPECT_EQ(Image().undoPixels, nullptr);
   EXPECT_FALSE(MenuEnabled(IDM_UNDO));

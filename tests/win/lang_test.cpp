@@ -174,7 +174,8 @@ TEST(Resources, StringTableHelpTexts) {
 class LanguageTest : public ::testing::Test {
  protected:
   void UseFolder(const wchar_t* name) {
-    folder_ = ScratchFolder(name);
+    folder_ = UseProgramFolder(name);
+    ASSERT_FALSE(folder_.empty());
     WIN32_FIND_DATAW found;
     const ScopedFind find(FindFirstFileW((folder_ + L"\\*").c_str(), &found));
     if (find) {
@@ -184,7 +185,6 @@ class LanguageTest : public ::testing::Test {
         }
       } while (FindNextFileW(find.Get(), &found));
     }
-    ASSERT_EQ(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()), 1);
   }
 
   std::wstring WriteLanguageFile(const std::wstring& name, const std::vector<Entry>& entries) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "image/image.h"
@@ -25,19 +24,6 @@
 #include "test_support_win.h"
 
 namespace {
-
-// The program's message boxes, answered here.
-struct Box {
-  std::wstring text;
-  std::wstring caption;
-  UINT type;
-};
-std::vector<Box> gBoxes;
-
-int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
-  gBoxes.push_back({text, caption, type});
-  return IDOK;
-}
 
 void SetPath(wchar_t (&buffer)[MAX_PATH], const std::wstring& path) { lstrcpynW(buffer, path.c_str(), MAX_PATH); }
 
@@ -60,25 +46,11 @@ void WriteSolidBmp(const std::wstring& path, uint32_t width, uint32_t height, CO
   ASSERT_TRUE(SaveBmp(image, path.c_str(), {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}));
 }
 
-class OpenImageFileTest : public testing::Test {
+class OpenImageFileTest : public ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    CoInitialize(nullptr);
-  }
+  OpenImageFileTest() : ProgramTest(L"open-dialog", RecordBox) {}
+  static void SetUpTestSuite() { CoInitialize(nullptr); }
   static void TearDownTestSuite() { CoUninitialize(); }
-
-  void SetUp() override {
-    folder_ = ScratchFolder(L"open-dialog");
-    ASSERT_TRUE(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()));
-    DeleteFileW(SettingsFilePath());
-    gBoxes.clear();
-    SetMessageBoxHook(RecordBox);
-  }
-  void TearDown() override { SetMessageBoxHook(nullptr); }
-
-  std::wstring folder_;
 };
 
 TEST_F(OpenImageFileTest, APathIsLoadedAtScaleOne) {
@@ -90,20 +62,20 @@ TEST_F(OpenImageFileTest, APathIsLoadedAtScaleOne) {
   EXPECT_GT(image->width, 0u);
   EXPECT_EQ(image->scale, 1.0);
   EXPECT_EQ(std::wstring(path), FixturePath(L"pattern24.bmp"));
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 TEST_F(OpenImageFileTest, APathThatCannotBeLoadedIsReported) {
   for (const std::wstring& bad :
        {FixturePath(L"not-a-picture.bmp"), FixturePath(L"truncated.jpg"), folder_ + L"\\no such file.gif"}) {
-    gBoxes.clear();
+    RecordedBoxes().clear();
     wchar_t path[MAX_PATH];
     SetPath(path, bad);
     EXPECT_EQ(OpenImageFile(path), nullptr) << std::string(bad.begin(), bad.end());
-    ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0].text, L"Failed to open file " + bad + L".");
-    EXPECT_EQ(gBoxes[0].caption, L"Picselle");
-    EXPECT_EQ(gBoxes[0].type, static_cast<UINT>(MB_ICONERROR));
+    ASSERT_EQ(RecordedBoxes().size(), 1u);
+    EXPECT_EQ(RecordedBoxes()[0].text, L"Failed to open file " + bad + L".");
+    EXPECT_EQ(RecordedBoxes()[0].caption, L"Picselle");
+    EXPECT_EQ(RecordedBoxes()[0].type, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(std::wstring(path), bad);
   }
 }
@@ -271,7 +243,7 @@ void SaveDialogShot(HWND dialog, const wchar_t* name) {
 class OpenDialogTest : public OpenImageFileTest {
  protected:
   void SetUp() override {
-    OpenImageFileTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenImageFileTest::SetUp());
     WriteSolidBmp(folder_ + L"\\wide.bmp", 100, 50, kWideColour);
     WriteSolidBmp(folder_ + L"\\tall.bmp", 60, 80, kTallColour);
     ASSERT_TRUE(CopyFileW(FixturePath(L"not-a-picture.bmp").c_str(), (folder_ + L"\\notes.bmp").c_str(), FALSE));
@@ -345,7 +317,7 @@ TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
   EXPECT_EQ(image->scale, 1.0);
   EXPECT_EQ(image->pixels[0], GetBValue(kTallColour));
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 1);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
@@ -396,7 +368,7 @@ TEST_F(OpenDialogTest, OkWithoutALoadablePictureIsRefusedAndCancelWritesNothing)
   };
   EXPECT_EQ(RunDialog(std::move(steps), path), nullptr);
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 5);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 }  // namespace

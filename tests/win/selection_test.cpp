@@ -44,17 +44,17 @@ std::string ReadAll(const std::wstring& path) {
 
 // A main window with menu 500, a toolbar with the selection commands' buttons,
 // a status bar and a canvas, as the program has them.
-class SelectionScreenTest : public testing::Test {
+class SelectionScreenTest : public ProgramTest {
  protected:
+  SelectionScreenTest() : ProgramTest(L"selection", RecordBox) {}
   static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     WNDCLASSEXW canvasClass = WindowClass(L"SelectionTestCanvas", CanvasProc);
     canvasClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     ASSERT_TRUE(RegisterWindowClass(canvasClass));
   }
 
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     HINSTANCE instance = GetModuleHandleW(nullptr);
     main_ = CreateWindowExW(0, L"SelectionTestCanvas", L"Picselle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900,
                             700, nullptr, LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU)), instance, nullptr);
@@ -86,9 +86,6 @@ class SelectionScreenTest : public testing::Test {
     image_->SetPixels(500, 400, nullptr);
     for (uint32_t i = 0; i < ImageStride(500) * 400; ++i) image_->pixels[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
 
-    folder_ = ScratchFolder(L"selection");
-    ASSERT_TRUE(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()));
-    DeleteFileW(SettingsFilePath());
     ReadSelectionSettings();
     DeleteAllSelections();
     Settle();
@@ -97,11 +94,9 @@ class SelectionScreenTest : public testing::Test {
   void TearDown() override {
     DeleteAllSelections();
     SetCurrentImage(nullptr);
-    SetCanvasWindow(nullptr);
-    SetStatusBarWindow(nullptr);
-    SetToolbarWindow(nullptr);
-    SetMainWindow(nullptr);
+    ForgetProgramWindows();
     DestroyWindow(main_);
+    ProgramTest::TearDown();
   }
 
   // Paints whatever is pending, so the next update region is the operation's.
@@ -133,13 +128,7 @@ class SelectionScreenTest : public testing::Test {
                                          << box.right << ", " << box.bottom << ")";
   }
 
-  bool MenuEnabled(UINT command) { return !(GetMenuState(GetMenu(main_), command, MF_BYCOMMAND) & MF_GRAYED); }
   bool ButtonEnabled(UINT command) { return SendMessageW(toolbar_, TB_ISBUTTONENABLED, command, 0) != 0; }
-  std::wstring StatusText(int part) {
-    wchar_t text[1024] = L"";
-    SendMessageW(statusBar_, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
-    return text;
-  }
 
   void AddImageRects(const std::vector<RECT>& rects) {
     for (const RECT& r : rects) ASSERT_TRUE(AddSelection(r));
@@ -154,7 +143,6 @@ class SelectionScreenTest : public testing::Test {
 
   HWND main_ = nullptr, toolbar_ = nullptr, statusBar_ = nullptr, canvas_ = nullptr;
   CImage* image_ = nullptr;  // the current picture, owned by the program
-  std::wstring folder_;
 };
 
 TEST_F(SelectionScreenTest, TooSmallDragAddsNothingButRepaintsWithoutErasing) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
 #include "canvas/canvas_win.h"
@@ -64,6 +65,19 @@ std::wstring ScratchFolder(const wchar_t* name) {
   return folder;
 }
 
+std::wstring UseProgramFolder(const wchar_t* name) {
+  const std::wstring folder = ScratchFolder(name);
+  if (!SetProgramPath((folder + L"\\Picselle.exe").c_str())) return L"";
+  DeleteFileW(SettingsFilePath());
+  return folder;
+}
+
+std::wstring StoredSetting(const wchar_t* key) {
+  wchar_t value[64] = L"";
+  GetPrivateProfileStringW(L"Picselle", key, nullptr, value, 64, SettingsFilePath());
+  return value;
+}
+
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
@@ -108,6 +122,32 @@ void CloseProgramWindow() {
   EndProgram();
 }
 
+std::vector<ShownBox>& RecordedBoxes() {
+  static std::vector<ShownBox> boxes;
+  return boxes;
+}
+
+int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+  RecordedBoxes().push_back({text, caption, type});
+  return IDOK;
+}
+
+void ProgramTest::SetUp() {
+  // The common controls, as the program registers them before its windows.
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  folder_ = UseProgramFolder(folderName_);
+  ASSERT_FALSE(folder_.empty());
+  RecordedBoxes().clear();
+  SetMessageBoxHook(hook_);
+}
+
+void ProgramTest::TearDown() {
+  // A current picture is left by a start-up that no shutdown followed.
+  if (CurrentImage() != nullptr) CloseProgramWindow();
+  SetMessageBoxHook(nullptr);
+}
+
 void SaveWindowShot(HWND window, const wchar_t* name) {
   RECT rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (window != nullptr) GetWindowRect(window, &rect);
@@ -130,6 +170,16 @@ void SaveWindowShot(HWND window, const wchar_t* name) {
             DIB_RGB_COLORS);
   SaveBmp(shot, TestOutputPath(name).c_str(), {0, 0, width, height});
 }
+
+void ForgetProgramWindows() {
+  SetCanvasWindow(nullptr);
+  SetStatusBarWindow(nullptr);
+  SetToolbarWindow(nullptr);
+  SetMainWindow(nullptr);
+}
+
+bool MenuEnabled(UINT command) { return !(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_GRAYED); }
+bool MenuChecked(UINT command) { return (GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
 HWND FindDialog(bool (*accept)(HWND dialog), DWORD thread) {
   struct Search {

@@ -89,15 +89,12 @@ std::vector<int> StatusParts(HWND statusBar) {
   return std::vector<int>(edges, edges + count);
 }
 
-bool MenuChecked(UINT command) { return (GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
-
 // A main window with menu 500, the status bar, the toolbar and a canvas, made
 // as start-up makes them.
-class ToolbarTest : public testing::Test {
+class ToolbarTest : public ProgramTest {
  protected:
+  ToolbarTest() : ProgramTest(L"toolbar", RecordBox) {}
   static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     for (WNDCLASSEXW windowClass :
          {WindowClass(L"ToolbarTestMain", TestMainProc), WindowClass(L"ToolbarTestCanvas", DefWindowProcW)}) {
       windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -107,9 +104,7 @@ class ToolbarTest : public testing::Test {
   }
 
   void SetUp() override {
-    folder_ = ScratchFolder(L"toolbar");
-    ASSERT_TRUE(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()));
-    DeleteFileW(SettingsFilePath());
+    ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     gNotifyCalls.clear();
 
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -126,11 +121,9 @@ class ToolbarTest : public testing::Test {
 
   void TearDown() override {
     DestroyToolbarImages();
-    SetCanvasWindow(nullptr);
-    SetStatusBarWindow(nullptr);
-    SetToolbarWindow(nullptr);
-    SetMainWindow(nullptr);
+    ForgetProgramWindows();
     DestroyWindow(main_);
+    ProgramTest::TearDown();
   }
 
   // Makes the main window's client area width x height.
@@ -144,7 +137,6 @@ class ToolbarTest : public testing::Test {
     ASSERT_EQ(client.right, width);
   }
 
-  std::wstring folder_;
   HWND main_ = nullptr;
   HWND canvas_ = nullptr;
 };
