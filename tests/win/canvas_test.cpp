@@ -102,12 +102,6 @@ class CanvasTest : public ProgramTest {
     for (Selection* s = SelectionHead(); s != nullptr; s = s->next) rects.insert(rects.begin(), s->rect);
     return rects;
   }
-  Selection* At(uint32_t index) {
-    for (Selection* s = SelectionHead(); s != nullptr; s = s->next) {
-      if (SelectionIndex(s) == index) return s;
-    }
-    return nullptr;
-  }
   void AddWindowRects(const std::vector<PixelRect>& rects) {
     for (const PixelRect& r : rects) ASSERT_TRUE(AddSelection(RECT{r.left, r.top, r.right, r.bottom}));
     Settle();
@@ -241,7 +235,7 @@ TEST_F(CanvasTest, BordersAndNumbers) {
   // Too narrow for its number (7 pixels less twice the margin); templets can load such.
   InsertSelection({20, 100, 27, 150}, 0);
   SetSelectionCount(SelectionCount());
-  ClickSelect(At(2), false);  // 2 selected, 1 and 3 not
+  ClickSelect(SelectionAt(2), false);  // 2 selected, 1 and 3 not
   const COLORREF border = SelectionBorderColor(), text = SelectionTextColor();
   {
     PixelSurface d(300, 200);
@@ -418,8 +412,8 @@ TEST_F(CanvasTest, CtrlTogglesAndSelectedOnesMoveTogether) {
   Command(IDM_SELECT_ALL);
   // A plain press on one of several selected ones keeps them all.
   Press(70, 20);
-  EXPECT_NE(At(1)->selected, 0u);
-  EXPECT_NE(At(3)->selected, 0u);
+  EXPECT_NE(SelectionAt(1)->selected, 0u);
+  EXPECT_NE(SelectionAt(3)->selected, 0u);
   MoveTo(75, 23);
   MoveTo(80, 30);
   Release(81, 30);
@@ -427,7 +421,7 @@ TEST_F(CanvasTest, CtrlTogglesAndSelectedOnesMoveTogether) {
   EXPECT_EQ(Rects(), moved);
   // Ctrl on a selected one deselects it; dragging moves the other two.
   Press(80, 40, MK_CONTROL);
-  EXPECT_EQ(At(2)->selected, 0u);
+  EXPECT_EQ(SelectionAt(2)->selected, 0u);
   MoveTo(80, 50);
   Release(80, 50);
   const std::vector<PixelRect> afterCtrl = {{21, 30, 61, 70}, {71, 20, 111, 60}, {121, 30, 161, 70}};
@@ -435,16 +429,16 @@ TEST_F(CanvasTest, CtrlTogglesAndSelectedOnesMoveTogether) {
   // Ctrl on an unselected one selects it without touching the rest.
   Press(80, 40, MK_CONTROL);
   Release(80, 40);
-  EXPECT_NE(At(1)->selected, 0u);
-  EXPECT_NE(At(2)->selected, 0u);
+  EXPECT_NE(SelectionAt(1)->selected, 0u);
+  EXPECT_NE(SelectionAt(2)->selected, 0u);
   // A plain press on an unselected one makes it the only selected one.
   Press(30, 50, MK_CONTROL);
   Release(30, 50);
   Press(30, 50);
   Release(30, 50);
-  EXPECT_NE(At(1)->selected, 0u);
-  EXPECT_EQ(At(2)->selected, 0u);
-  EXPECT_EQ(At(3)->selected, 0u);
+  EXPECT_NE(SelectionAt(1)->selected, 0u);
+  EXPECT_EQ(SelectionAt(2)->selected, 0u);
+  EXPECT_EQ(SelectionAt(3)->selected, 0u);
   // The move repaints the whole canvas without erasing.
   RECT update;
   ASSERT_TRUE(GetUpdateRect(canvas_, &update, FALSE));
@@ -473,8 +467,8 @@ TEST_F(CanvasTest, APressOffThePictureDeselectsAndStartsNothing) {
   for (POINT p : {POINT{350, 100}, POINT{100, 250}}) {
     Press(p.x, p.y);
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(At(1)->selected, 0u);
-    EXPECT_EQ(At(2)->selected, 0u);
+    EXPECT_EQ(SelectionAt(1)->selected, 0u);
+    EXPECT_EQ(SelectionAt(2)->selected, 0u);
     MoveTo(20, 20);
     Release(20, 20);
     EXPECT_EQ(SelectionCount(), 2u);
@@ -512,7 +506,7 @@ TEST_F(CanvasTest, CursorAndPointerPosition) {
 TEST_F(CanvasTest, MiddleButtonDeletesWhateverItsState) {
   Start(500, 400, 1.0);
   AddWindowRects({{10, 10, 50, 50}, {60, 10, 100, 50}, {110, 10, 150, 50}});
-  ClickSelect(At(1), false);
+  ClickSelect(SelectionAt(1), false);
   Send(WM_MBUTTONDOWN, MK_MBUTTON, 70, 20);  // index 2, not selected
   EXPECT_EQ(SelectionCount(), 2u);
   Send(WM_MBUTTONDOWN, MK_MBUTTON, 20, 20);  // index 1, selected

@@ -62,6 +62,13 @@ std::wstring ItemText(HWND dialog, int id) {
   return text;
 }
 
+// The Width and Height edits of the Image Size dialog show these texts.
+::testing::AssertionResult EditsShow(HWND dialog, const wchar_t* width, const wchar_t* height) {
+  const std::wstring shownWidth = ItemText(dialog, IDC_WIDTH), shownHeight = ItemText(dialog, IDC_HEIGHT);
+  if (shownWidth == width && shownHeight == height) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the edits show " << shownWidth << " and " << shownHeight;
+}
+
 bool ItemChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 // Types a whole value into an edit, as pasting it would.
@@ -147,6 +154,11 @@ class ImageMenuTest : public ProgramTest {
   }
 
   CImage& Image() { return *CurrentImage(); }
+  // The current picture is width x height.
+  ::testing::AssertionResult ImageSizeIs(uint32_t width, uint32_t height) {
+    if (Image().width == width && Image().height == height) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Image().width << " x " << Image().height;
+  }
   void Command(UINT command) {
     SendMessageW(MainWindow(), WM_COMMAND, command, 0);
     Pump();
@@ -194,8 +206,7 @@ TEST_F(ImageMenuTest, DirectCommandsApplyTheirOperationAndUndoRevertsIt) {
 
 TEST_F(ImageMenuTest, ImageSizeInPixelsWithLimitScale) {
   RunDialog(IDM_IMAGE_SIZE, [&](HWND dialog) {
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"400");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"300");
+    EXPECT_TRUE(EditsShow(dialog, L"400", L"300"));
     EXPECT_TRUE(ItemChecked(dialog, IDC_PIXEL));
     EXPECT_FALSE(ItemChecked(dialog, IDC_PERCENT));
     EXPECT_TRUE(ItemChecked(dialog, IDC_LIMIT_SCALE));
@@ -209,46 +220,39 @@ TEST_F(ImageMenuTest, ImageSizeInPixelsWithLimitScale) {
 
     Type(dialog, IDC_WIDTH, L"200");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"150");
-    EXPECT_EQ(Image().width, 200u);
-    EXPECT_EQ(Image().height, 150u);
+    EXPECT_TRUE(ImageSizeIs(200, 150));
     SaveScreenShot(dialog, L"image-size-dialog.bmp");
 
     // 0 becomes 1, and so does the height computed from it (300 / 400 = 0).
     Type(dialog, IDC_WIDTH, L"0");
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"1");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"1");
-    EXPECT_EQ(Image().width, 1u);
-    EXPECT_EQ(Image().height, 1u);
+    EXPECT_TRUE(EditsShow(dialog, L"1", L"1"));
+    EXPECT_TRUE(ImageSizeIs(1, 1));
     Type(dialog, IDC_HEIGHT, L"");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"1");
 
     // Editing the height scales the width; too large a value is cut.
     Type(dialog, IDC_HEIGHT, L"600");
     EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"800");
-    EXPECT_EQ(Image().width, 800u);
-    EXPECT_EQ(Image().height, 600u);
+    EXPECT_TRUE(ImageSizeIs(800, 600));
     Type(dialog, IDC_HEIGHT, L"70000");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"65535");
 
     // The unit switch converts from the start size and leaves the picture.
     Type(dialog, IDC_WIDTH, L"200");
     Click(dialog, IDC_PERCENT);
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"50");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"50");
+    EXPECT_TRUE(EditsShow(dialog, L"50", L"50"));
     EXPECT_TRUE(ItemChecked(dialog, IDC_PERCENT));
     EXPECT_FALSE(ItemChecked(dialog, IDC_PIXEL));
     EXPECT_EQ(Image().width, 200u);
     Click(dialog, IDC_PIXEL);
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"200");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"150");
+    EXPECT_TRUE(EditsShow(dialog, L"200", L"150"));
     EXPECT_TRUE(ItemChecked(dialog, IDC_PIXEL));
     Click(dialog, IDC_PIXEL);  // already checked: nothing changes
     EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"200");
     Click(dialog, IDC_PERCENT);
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
-  EXPECT_EQ(Image().width, 200u);
-  EXPECT_EQ(Image().height, 150u);
+  EXPECT_TRUE(ImageSizeIs(200, 150));
   EXPECT_EQ(StoredSetting(kKeyLimitScale), L"1");
   EXPECT_EQ(StoredSetting(kKeyPixelMode), L"0");
   // Undo takes back the whole dialog, not its last step.
@@ -262,32 +266,26 @@ TEST_F(ImageMenuTest, ImageSizeInPercentWithoutLimitScale) {
   WriteSettingInt(kKeyLimitScale, 0);
   WriteSettingInt(kKeyPixelMode, 0);
   RunDialog(IDM_IMAGE_SIZE, [&](HWND dialog) {
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"100");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"100");
+    EXPECT_TRUE(EditsShow(dialog, L"100", L"100"));
     EXPECT_TRUE(ItemChecked(dialog, IDC_PERCENT));
     EXPECT_FALSE(ItemChecked(dialog, IDC_LIMIT_SCALE));
     Type(dialog, IDC_WIDTH, L"50");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"100");
-    EXPECT_EQ(Image().width, 200u);
-    EXPECT_EQ(Image().height, 300u);
+    EXPECT_TRUE(ImageSizeIs(200, 300));
     Type(dialog, IDC_HEIGHT, L"200");
-    EXPECT_EQ(Image().width, 200u);
-    EXPECT_EQ(Image().height, 600u);
+    EXPECT_TRUE(ImageSizeIs(200, 600));
     // Checking Limit scale redoes the preview from the width.
     Click(dialog, IDC_LIMIT_SCALE);
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"50");
-    EXPECT_EQ(Image().width, 200u);
-    EXPECT_EQ(Image().height, 150u);
+    EXPECT_TRUE(ImageSizeIs(200, 150));
     Type(dialog, IDC_WIDTH, L"1");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"1");
-    EXPECT_EQ(Image().width, 4u);
-    EXPECT_EQ(Image().height, 3u);
+    EXPECT_TRUE(ImageSizeIs(4, 3));
     Type(dialog, IDC_WIDTH, L"50");
     // The close box keeps the result, as OK does.
     SendMessageW(dialog, WM_CLOSE, 0, 0);
   });
-  EXPECT_EQ(Image().width, 200u);
-  EXPECT_EQ(Image().height, 150u);
+  EXPECT_TRUE(ImageSizeIs(200, 150));
   EXPECT_EQ(StoredSetting(kKeyLimitScale), L"1");
   EXPECT_EQ(StoredSetting(kKeyPixelMode), L"0");
   EXPECT_TRUE(MenuEnabled(IDM_UNDO));
@@ -318,8 +316,7 @@ TEST_F(ImageMenuTest, RotateImageReducesTheAngleAndPreviewsIt) {
     EXPECT_TRUE(SamePicture(Image(), original_));
     EXPECT_EQ(Image().undoPixels, nullptr);
     Type(dialog, IDC_ANGLE, L"90");
-    EXPECT_EQ(Image().width, kHeight);
-    EXPECT_EQ(Image().height, kWidth);
+    EXPECT_TRUE(ImageSizeIs(kHeight, kWidth));
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   CImage expected;

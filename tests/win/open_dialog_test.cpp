@@ -158,6 +158,18 @@ std::unique_ptr<CImage> RunDialog(std::vector<Step> steps, wchar_t (&path)[MAX_P
   return image;
 }
 
+// The dialog's outcome: the file it returned in path, opened as a width x
+// height picture at scale 1.0.
+::testing::AssertionResult Opened(const CImage* image, const wchar_t* path, const std::wstring& file, uint32_t width,
+                                  uint32_t height) {
+  if (image == nullptr) return ::testing::AssertionFailure() << "no picture opened";
+  if (path != file) return ::testing::AssertionFailure() << "the dialog returned " << path;
+  if (image->width != width || image->height != height || image->scale != 1.0) {
+    return ::testing::AssertionFailure() << image->width << " x " << image->height << " at scale " << image->scale;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Selects one file of the list as a click would; waits while it is not
 // listed yet.
 Step Select(const wchar_t* name) {
@@ -310,11 +322,7 @@ TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
       PressOk(),
   };
   std::unique_ptr<CImage> image = RunDialog(std::move(steps), path);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(std::wstring(path), folder_ + L"\\tall.bmp");
-  EXPECT_EQ(image->width, 60u);
-  EXPECT_EQ(image->height, 80u);
-  EXPECT_EQ(image->scale, 1.0);
+  ASSERT_TRUE(Opened(image.get(), path, folder_ + L"\\tall.bmp", 60, 80));
   EXPECT_EQ(image->pixels[0], GetBValue(kTallColour));
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 1);
   EXPECT_TRUE(RecordedBoxes().empty());
@@ -342,11 +350,7 @@ TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
       PressOk(),
   };
   std::unique_ptr<CImage> image = RunDialog(std::move(steps), path);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(std::wstring(path), folder_ + L"\\wide.bmp");
-  EXPECT_EQ(image->width, 100u);
-  EXPECT_EQ(image->height, 50u);
-  EXPECT_EQ(image->scale, 1.0);
+  ASSERT_TRUE(Opened(image.get(), path, folder_ + L"\\wide.bmp", 100, 50));
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 0);
 }
 

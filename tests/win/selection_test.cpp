@@ -134,12 +134,6 @@ class SelectionScreenTest : public ProgramTest {
     for (const RECT& r : rects) ASSERT_TRUE(AddSelection(r));
     Settle();
   }
-  Selection* At(uint32_t index) {
-    for (Selection* s = SelectionHead(); s != nullptr; s = s->next) {
-      if (SelectionIndex(s) == index) return s;
-    }
-    return nullptr;
-  }
 
   HWND main_ = nullptr, toolbar_ = nullptr, statusBar_ = nullptr, canvas_ = nullptr;
   CImage* image_ = nullptr;  // the current picture, owned by the program
@@ -173,10 +167,10 @@ TEST_F(SelectionScreenTest, RepaintsOnlyTheSelectionsTouched) {
   EXPECT_TRUE(UpdateRegionIs({}));
 
   // Deleting index 3 repaints 5, 4 and 3, each grown by 2.
-  DeleteSelection(At(3));
+  DeleteSelection(SelectionAt(3));
   EXPECT_TRUE(UpdateRegionIs({{108, 8, 142, 42}, {158, 8, 192, 42}, {208, 8, 242, 42}}));
   EXPECT_EQ(SelectionCount(), 4u);
-  EXPECT_EQ(At(3)->rect.left, 160);
+  EXPECT_EQ(SelectionAt(3)->rect.left, 160);
   UpdateWindow(canvas_);
   EXPECT_EQ(gEraseCount, 0);
 }
@@ -210,11 +204,11 @@ TEST_F(SelectionScreenTest, TempletFileHoldsTheListFromTheHead) {
   DeleteAllSelections();
   ASSERT_TRUE(LoadTemplet(file.c_str()));
   ASSERT_EQ(SelectionCount(), 3u);
-  EXPECT_EQ(At(1)->rect.left, 10);
-  EXPECT_EQ(At(3)->rect.left, 110);
+  EXPECT_EQ(SelectionAt(1)->rect.left, 10);
+  EXPECT_EQ(SelectionAt(3)->rect.left, 110);
   ASSERT_TRUE(LoadTemplet(file.c_str()));  // a second load appends
   EXPECT_EQ(SelectionCount(), 6u);
-  EXPECT_EQ(At(6)->rect.left, 110);
+  EXPECT_EQ(SelectionAt(6)->rect.left, 110);
 }
 
 TEST_F(SelectionScreenTest, SavingThreeOverEightLeavesTheRestButLoadsThree) {
@@ -283,7 +277,7 @@ TEST_F(SelectionScreenTest, SavesEverySelectionFromTheHighestIndexDown) {
     CImage saved;
     const std::wstring file = out + L"\\" + std::to_wstring(index) + L".bmp";
     ASSERT_EQ(Load(saved, file.c_str()), 1) << index;
-    const PixelRect& r = At(index)->rect;
+    const PixelRect& r = SelectionAt(index)->rect;
     ASSERT_EQ(saved.width, uint32_t(r.right - r.left));
     ASSERT_EQ(saved.height, uint32_t(r.bottom - r.top));
     for (uint32_t y = 0; y < saved.height; ++y) {

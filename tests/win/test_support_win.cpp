@@ -13,6 +13,7 @@
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "image/picture_file_win.h"
+#include "selection/selection_list.h"
 #include "selection/selection_win.h"
 
 namespace {
@@ -180,6 +181,13 @@ void ForgetProgramWindows() {
 
 bool MenuEnabled(UINT command) { return !(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_GRAYED); }
 bool MenuChecked(UINT command) { return (GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+Selection* SelectionAt(uint32_t index) {
+  for (Selection* s = SelectionHead(); s != nullptr; s = s->next) {
+    if (SelectionIndex(s) == index) return s;
+  }
+  return nullptr;
+}
 
 HWND FindDialog(bool (*accept)(HWND dialog), DWORD thread) {
   struct Search {

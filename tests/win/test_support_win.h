@@ -13,6 +13,8 @@
 #include "app/message_box_win.h"
 #include "app/scoped_win.h"
 
+struct Selection;
+
 // A file of tests/fixtures in the source tree.
 std::wstring FixturePath(const wchar_t* name);
 // A file in the build tree's test-output folder, read by later checks.
@@ -53,6 +55,9 @@ bool MenuEnabled(UINT command);
 bool MenuChecked(UINT command);
 // The text of one part of the main window's status bar.
 std::wstring StatusText(int part);
+
+// The selection of that index (1 for the first added), or null.
+Selection* SelectionAt(uint32_t index);
 
 // The first visible dialog box ("#32770" window) of the thread that accept
 // takes (null: any); null while there is none.
