@@ -56,10 +56,10 @@ class SelectionScreenTest : public ProgramTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    main_ = CreateWindowExW(0, L"SelectionTestCanvas", L"Picselle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900,
-                            700, nullptr, LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU)), instance, nullptr);
-    SetMainWindow(main_);
-    toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main_, nullptr,
+    main_ = MakeStandInMainWindow(L"SelectionTestCanvas", 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, {0, 0, 900, 700});
+    ASSERT_TRUE(main_);
+    SetMainWindow(main_.Get());
+    toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main_.Get(), nullptr,
                                instance, nullptr);
     SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     std::vector<TBBUTTON> buttons;
@@ -73,11 +73,11 @@ class SelectionScreenTest : public ProgramTest {
     }
     SendMessageW(toolbar_, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
     SetToolbarWindow(toolbar_);
-    statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main_, nullptr,
-                                 instance, nullptr);
+    statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main_.Get(),
+                                 nullptr, instance, nullptr);
     SetStatusBarWindow(statusBar_);
-    canvas_ = CreateWindowExW(0, L"SelectionTestCanvas", nullptr, WS_CHILD | WS_VISIBLE, 0, 40, 800, 600, main_,
-                              nullptr, instance, nullptr);
+    canvas_ = CreateWindowExW(0, L"SelectionTestCanvas", nullptr, WS_CHILD | WS_VISIBLE, 0, 40, 800, 600,
+                              main_.Get(), nullptr, instance, nullptr);
     SetCanvasWindow(canvas_);
     SetCanvasScroll(0, 0);
 
@@ -95,7 +95,7 @@ class SelectionScreenTest : public ProgramTest {
     DeleteAllSelections();
     SetCurrentImage(nullptr);
     ForgetProgramWindows();
-    DestroyWindow(main_);
+    main_.Reset();
     ProgramTest::TearDown();
   }
 
@@ -135,7 +135,8 @@ class SelectionScreenTest : public ProgramTest {
     Settle();
   }
 
-  HWND main_ = nullptr, toolbar_ = nullptr, statusBar_ = nullptr, canvas_ = nullptr;
+  ScopedWindow main_;
+  HWND toolbar_ = nullptr, statusBar_ = nullptr, canvas_ = nullptr;  // its children
   CImage* image_ = nullptr;  // the current picture, owned by the program
 };
 

@@ -13,6 +13,7 @@
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "image/picture_file_win.h"
+#include "res/resource.h"
 #include "selection/selection_list.h"
 #include "selection/selection_win.h"
 
@@ -170,6 +171,16 @@ void SaveWindowShot(HWND window, const wchar_t* name) {
   GetDIBits(memory.Get(), bitmap.Get(), 0, height, shot.pixels, reinterpret_cast<BITMAPINFO*>(&header),
             DIB_RGB_COLORS);
   SaveBmp(shot, TestOutputPath(name).c_str(), {0, 0, width, height});
+}
+
+ScopedWindow MakeStandInMainWindow(const wchar_t* className, DWORD exStyle, DWORD style, const RECT& place) {
+  HINSTANCE instance = AppInstance();
+  ScopedMenu menu(LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU)));
+  ScopedWindow window(CreateWindowExW(exStyle, className, L"Picselle", style, place.left, place.top,
+                                      place.right - place.left, place.bottom - place.top, nullptr, menu.Get(),
+                                      instance, nullptr));
+  if (window) menu.Release();  // destroyed with the window from now on
+  return window;
 }
 
 void ForgetProgramWindows() {

@@ -47,6 +47,9 @@ bool StartProgramWindow(const wchar_t* commandLine = L"", int showCommand = 1);
 // Closes the main window as the program does, then frees what start-up made.
 void CloseProgramWindow();
 
+// A top-level window of a class the test registered, titled Picselle and
+// holding menu 500, to stand in for the main window; empty when not made.
+ScopedWindow MakeStandInMainWindow(const wchar_t* className, DWORD exStyle, DWORD style, const RECT& place);
 // Lets go of the windows kept as the program's (main window, toolbar, status
 // bar, canvas), for tests that set them to stand-ins of their own.
 void ForgetProgramWindows();
