@@ -1,6 +1,5 @@
-// What the Windows tests share: paths of the fixtures and of the folders
-// they write into, starting and closing the program's main window, and
-// pictures of what windows show.
+// What the Windows tests share: files and folders, the program run in-process
+// and its windows, message boxes answered, and pictures of what windows show.
 #include "test_support_win.h"
 
 #include <commctrl.h>
