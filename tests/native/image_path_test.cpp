@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "app/menu_text.h"
+#include "tests/native/text_cases.h"
+
 namespace {
 
 TEST(StripQuotes, RemovesSurroundingQuotesOnly) {
-  const struct {
-    const wchar_t* in;
-    const wchar_t* out;
-  } cases[] = {
+  const TextCase cases[] = {
       {L"\"C:\\My Scans\\page 1.jpg\"", L"C:\\My Scans\\page 1.jpg"},
       {L"C:\\My Scans\\page 1.jpg", L"C:\\My Scans\\page 1.jpg"},
       {L"\"\"", L""},
@@ -19,36 +19,27 @@ TEST(StripQuotes, RemovesSurroundingQuotesOnly) {
       {L"\"\"\"a\"\"", L"a"},
       {L"a\"b", L"a\"b"},
   };
-  for (const auto& c : cases) {
+  ExpectEachMade(cases, [](const wchar_t* path) {
     const wchar_t* begin = nullptr;
     size_t length = 0;
-    StripQuotes(c.in, &begin, &length);
-    EXPECT_EQ(std::wstring(begin, length), c.out);
-  }
+    StripQuotes(path, &begin, &length);
+    return std::wstring(begin, length);
+  });
 }
 
-}  // namespace
-
-#include "app/menu_text.h"
-
-namespace {
-
 TEST(MenuLabel, DropsAmpersandsAndTheAccelerator) {
-  const struct {
-    const wchar_t* in;
-    const wchar_t* out;
-  } cases[] = {
+  const TextCase cases[] = {
       {L"&Open...\tCtrl+O", L"Open..."},
       {L"Zoom &In\tShift+I", L"Zoom In"},
       {L"Save && Quit", L"Save & Quit"},
       {L"Trailing&", L"Trailing"},
       {L"", L""},
   };
-  for (const auto& c : cases) {
+  ExpectEachMade(cases, [](const wchar_t* text) {
     wchar_t label[80];
-    MenuLabel(c.in, label, 80);
-    EXPECT_EQ(std::wstring(label), c.out);
-  }
+    MenuLabel(text, label, 80);
+    return std::wstring(label);
+  });
   wchar_t small[4];
   MenuLabel(L"&Delete All\tCtrl+Del", small, 4);
   EXPECT_EQ(std::wstring(small), L"Del");

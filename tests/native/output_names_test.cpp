@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/native/text_cases.h"
+
 namespace {
 
 std::wstring Folder(const std::wstring& image) {
@@ -13,10 +15,7 @@ std::wstring Folder(const std::wstring& image) {
 }
 
 TEST(SelectionOutputFolder, CutsAtTheLastPeriodOfTheFileName) {
-  const struct {
-    const wchar_t* image;
-    const wchar_t* folder;
-  } cases[] = {
+  const TextCase cases[] = {  // the page's path and its pictures' folder
       {L"C:\\Scans\\page.jpg", L"C:\\Scans\\page"},
       {L"D:\\a\\scan.bmp", L"D:\\a\\scan"},
       {L"D:\\a\\scan", L"D:\\a\\scan"},                // no period: the whole path
@@ -30,7 +29,7 @@ TEST(SelectionOutputFolder, CutsAtTheLastPeriodOfTheFileName) {
       {L"D:\\a\\scan.2024.bmp", L"D:\\a\\scan.2024"},
       {L"scan.bmp", L"scan.bmp"},                      // no backslash: the whole path
   };
-  for (const auto& c : cases) EXPECT_EQ(Folder(c.image), c.folder);
+  ExpectEachMade(cases, Folder);
 }
 
 TEST(SelectionOutputFolder, RefusesAPathThatDoesNotFit) {

@@ -218,11 +218,18 @@ TEST(Rotate, WholeTurnsChangeNothingAndKeepThePreviousSnapshot) {
   EXPECT_EQ(PixelBytes(image), original);
 }
 
+// A 1 x height picture turned by angle, which truncation must leave without
+// width.
+::testing::AssertionResult TurnedToNoWidth(CImage& image, uint32_t height, uint32_t angle) {
+  MakePattern(image, 1, height);
+  image.Rotate(angle, kWhite);
+  if (image.width == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "still " << image.width << " wide";
+}
+
 TEST(Rotate, OnePixelBy45LeavesAnEmptyRowThatOtherOperationsSurvive) {
   CImage image;
-  MakePattern(image, 1, 1);
-  image.Rotate(45, kWhite);
-  ASSERT_EQ(image.width, 0u);
+  ASSERT_TRUE(TurnedToNoWidth(image, 1, 45));
   ASSERT_EQ(image.height, 1u);
   EXPECT_NE(image.pixels, nullptr);
   // Nothing to read or write in a row without pixels.
@@ -246,9 +253,7 @@ TEST(Rotate, OnePixelBy45LeavesAnEmptyRowThatOtherOperationsSurvive) {
 // pixel to take.
 TEST(Rotate, NoWidthLeftGivesOnlyBackground) {
   CImage image;
-  MakePattern(image, 1, 50);
-  image.Rotate(1, kWhite);
-  ASSERT_EQ(image.width, 0u);
+  ASSERT_TRUE(TurnedToNoWidth(image, 50, 1));
   ASSERT_GT(image.height, 1u);
   const Rotated expected = RotateByFormula(image, 33, {0x56, 0x34, 0x12});
   image.Rotate(33, 0x123456);

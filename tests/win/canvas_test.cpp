@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box_win.h"
 #include "app/scoped_win.h"
-#include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
 #include "canvas/canvas_win.h"
@@ -33,8 +31,6 @@ static std::ostream& operator<<(std::ostream& out, const PixelRect& r) {
 
 namespace {
 
-int AnswerBox(HWND, const wchar_t*, const wchar_t*, UINT) { return IDOK; }
-
 int gErases = 0;
 WNDPROC gCanvasProc = nullptr;
 LRESULT CALLBACK CountErases(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,18 +38,9 @@ LRESULT CALLBACK CountErases(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return CallWindowProcW(gCanvasProc, window, message, wParam, lParam);
 }
 
-class CanvasTest : public testing::Test {
+class CanvasTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = ScratchFolder(L"canvas");
-    SetProgramPath((folder_ + L"\\Picselle.exe").c_str());
-    DeleteFileW(SettingsFilePath());
-    SetMessageBoxHook(AnswerBox);
-  }
-  void TearDown() override {
-    if (MainWindow() != nullptr) CloseProgramWindow();
-    SetMessageBoxHook(nullptr);
-  }
+  CanvasTest() : ProgramTest(L"canvas", RecordBox) {}
 
   // The program's main window with a width x height page at scale, the
   // canvas's client area clientWidth x clientHeight without scroll bars.
@@ -115,22 +102,14 @@ class CanvasTest : public testing::Test {
     for (Selection* s = SelectionHead(); s != nullptr; s = s->next) rects.insert(rects.begin(), s->rect);
     return rects;
   }
-  Selection* At(uint32_t index) {
-    for (Selection* s = SelectionHead(); s != nullptr; s = s->next) {
-      if (SelectionIndex(s) == index) return s;
-    }
-    return nullptr;
-  }
   void AddWindowRects(const std::vector<PixelRect>& rects) {
     for (const PixelRect& r : rects) ASSERT_TRUE(AddSelection(RECT{r.left, r.top, r.right, r.bottom}));
     Settle();
   }
   bool DeleteEnabled() {
-    return !(GetMenuState(MainMenu(), IDM_DELETE, MF_BYCOMMAND) & MF_GRAYED) &&
-           SendMessageW(ToolbarWindow(), TB_ISBUTTONENABLED, IDM_DELETE, 0) != 0;
+    return MenuEnabled(IDM_DELETE) && SendMessageW(ToolbarWindow(), TB_ISBUTTONENABLED, IDM_DELETE, 0) != 0;
   }
 
-  std::wstring folder_;
   HWND canvas_ = nullptr;
 };
 
@@ -256,7 +235,7 @@ TEST_F(CanvasTest, BordersAndNumbers) {
   // Too narrow for its number (7 pixels less twice the margin); templets can load such.
   InsertSelection({20, 100, 27, 150}, 0);
   SetSelectionCount(SelectionCount());
-  ClickSelect(At(2), false);  // 2 selected, 1 and 3 not
+  ClickSelect(SelectionAt(2), false);  // 2 selected, 1 and 3 not
   const COLORREF border = SelectionBorderColor(), text = SelectionTextColor();
   {
     PixelSurface d(300, 200);
@@ -473,8 +452,8 @@ TEST_F(CanvasTest, CtrlTogglesAndSelectedOnesMoveTogether) {
   Command(IDM_SELECT_ALL);
   // A plain press on one of several selected ones keeps them all.
   Press(70, 20);
-  EXPECT_NE(At(1)->selected, 0u);
-  EXPECT_NE(At(3)->selected, 0u);
+  EXPECT_NE(SelectionAt(1)->selected, 0u);
+  EXPECT_NE(SelectionAt(3)->selected, 0u);
   MoveTo(75, 23);
   MoveTo(80, 30);
   Release(81, 30);
@@ -482,7 +461,7 @@ TEST_F(CanvasTest, CtrlTogglesAndSelectedOnesMoveTogether) {
   EXPECT_EQ(Rects(), moved);
   // Ctrl on a selected one deselects it; dragging moves the other two.
   Press(80, 40, MK_CONTROL);
-  EXPECT_EQ(At(2)->selected, 0u);
+  EXPECT_EQ(SelectionAt(2)->selected, 0u);
   MoveTo(80, 50);
   Release(80, 50);
   const std::vector<PixelRect> afterCtrl = {{21, 30, 61, 70}, {71, 20, 111, 60}, {121, 30, 161, 70}};
@@ -490,16 +469,16 @@ TEST_F(CanvasTest, CtrlTogglesAndSelectedOnesMoveTogether) {
   // Ctrl on an unselected one selects it without touching the rest.
   Press(80, 40, MK_CONTROL);
   Release(80, 40);
-  EXPECT_NE(At(1)->selected, 0u);
-  EXPECT_NE(At(2)->selected, 0u);
+  EXPECT_NE(SelectionAt(1)->selected, 0u);
+  EXPECT_NE(SelectionAt(2)->selected, 0u);
   // A plain press on an unselected one makes it the only selected one.
   Press(30, 50, MK_CONTROL);
   Release(30, 50);
   Press(30, 50);
   Release(30, 50);
-  EXPECT_NE(At(1)->selected, 0u);
-  EXPECT_EQ(At(2)->selected, 0u);
-  EXPECT_EQ(At(3)->selected, 0u);
+  EXPECT_NE(SelectionAt(1)->selected, 0u);
+  EXPECT_EQ(SelectionAt(2)->selected, 0u);
+  EXPECT_EQ(SelectionAt(3)->selected, 0u);
   // The move repaints the whole canvas without erasing.
   RECT update;
   ASSERT_TRUE(GetUpdateRect(canvas_, &update, FALSE));
@@ -528,8 +507,8 @@ TEST_F(CanvasTest, APressOffThePictureDeselectsAndStartsNothing) {
   for (POINT p : {POINT{350, 100}, POINT{100, 250}}) {
     Press(p.x, p.y);
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(At(1)->selected, 0u);
-    EXPECT_EQ(At(2)->selected, 0u);
+    EXPECT_EQ(SelectionAt(1)->selected, 0u);
+    EXPECT_EQ(SelectionAt(2)->selected, 0u);
     MoveTo(20, 20);
     Release(20, 20);
     EXPECT_EQ(SelectionCount(), 2u);
@@ -567,7 +546,7 @@ TEST_F(CanvasTest, CursorAndPointerPosition) {
 TEST_F(CanvasTest, MiddleButtonDeletesWhateverItsState) {
   Start(500, 400, 1.0);
   AddWindowRects({{10, 10, 50, 50}, {60, 10, 100, 50}, {110, 10, 150, 50}});
-  ClickSelect(At(1), false);
+  ClickSelect(SelectionAt(1), false);
   Send(WM_MBUTTONDOWN, MK_MBUTTON, 70, 20);  // index 2, not selected
   EXPECT_EQ(SelectionCount(), 2u);
   Send(WM_MBUTTONDOWN, MK_MBUTTON, 20, 20);  // index 1, selected

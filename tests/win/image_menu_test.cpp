@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/main_window_win.h"
-#include "app/message_box_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
@@ -28,14 +27,6 @@ namespace {
 
 constexpr uint32_t kWidth = 400;
 constexpr uint32_t kHeight = 300;
-
-bool MenuEnabled(UINT command) { return !(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_GRAYED); }
-
-std::wstring ReadKey(const wchar_t* key) {
-  wchar_t value[64] = L"";
-  GetPrivateProfileStringW(L"Picselle", key, nullptr, value, 64, SettingsFilePath());
-  return value;
-}
 
 // A picture where neighbouring pixels differ, so that every operation shows.
 void FillPicture(CImage& image, uint32_t width, uint32_t height) {
@@ -69,6 +60,13 @@ std::wstring ItemText(HWND dialog, int id) {
   wchar_t text[64] = L"";
   GetDlgItemTextW(dialog, id, text, 64);
   return text;
+}
+
+// The Width and Height edits of the Image Size dialog show these texts.
+::testing::AssertionResult EditsShow(HWND dialog, const wchar_t* width, const wchar_t* height) {
+  const std::wstring shownWidth = ItemText(dialog, IDC_WIDTH), shownHeight = ItemText(dialog, IDC_HEIGHT);
+  if (shownWidth == width && shownHeight == height) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the edits show " << shownWidth << " and " << shownHeight;
 }
 
 bool ItemChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -133,50 +131,39 @@ void RunDialog(UINT command, std::function<void(HWND)> script) {
   EXPECT_FALSE(ImagePreviewOn());
 }
 
-struct Box {
-  std::wstring text;
-  std::wstring caption;
-  UINT type;
-  bool edgeMapShown;
-};
-std::vector<Box> gBoxes;
 const CImage* gEdgeMap = nullptr;  // what Auto Select should show under its box
+bool gEdgeMapShown = false;        // whether the last box came up over it
 
-int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
-  gBoxes.push_back({text, caption, type, gEdgeMap != nullptr && SamePicture(*CurrentImage(), *gEdgeMap)});
-  return IDOK;
+int RecordBoxOverEdgeMap(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+  gEdgeMapShown = gEdgeMap != nullptr && SamePicture(*CurrentImage(), *gEdgeMap);
+  return RecordBox(owner, text, caption, type);
 }
 
-class ImageMenuTest : public testing::Test {
+class ImageMenuTest : public ProgramTest {
  protected:
+  ImageMenuTest() : ProgramTest(L"image-menu", RecordBoxOverEdgeMap) {}
   void SetUp() override {
-    folder_ = ScratchFolder(L"image-menu");
-    SetProgramPath((folder_ + L"\\Picselle.exe").c_str());
-    DeleteFileW(SettingsFilePath());
-    gBoxes.clear();
     gEdgeMap = nullptr;
-    SetMessageBoxHook(RecordBox);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-
+    gEdgeMapShown = false;
+    ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     ASSERT_TRUE(StartProgramWindow());
     FillPicture(*CurrentImage(), kWidth, kHeight);
     UpdateImageState(false);
     CopyPicture(*CurrentImage(), original_);
     Pump();
   }
-  void TearDown() override {
-    CloseProgramWindow();
-    SetMessageBoxHook(nullptr);
-  }
 
   CImage& Image() { return *CurrentImage(); }
+  // The current picture is width x height.
+  ::testing::AssertionResult ImageSizeIs(uint32_t width, uint32_t height) {
+    if (Image().width == width && Image().height == height) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Image().width << " x " << Image().height;
+  }
   void Command(UINT command) {
     SendMessageW(MainWindow(), WM_COMMAND, command, 0);
     Pump();
   }
 
-  std::wstring folder_;
   CImage original_;
 };
 
@@ -219,8 +206,7 @@ TEST_F(ImageMenuTest, DirectCommandsApplyTheirOperationAndUndoRevertsIt) {
 
 TEST_F(ImageMenuTest, ImageSizeInPixelsWithLimitScale) {
   RunDialog(IDM_IMAGE_SIZE, [&](HWND dialog) {
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"400");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"300");
+    EXPECT_TRUE(EditsShow(dialog, L"400", L"300"));
     EXPECT_TRUE(ItemChecked(dialog, IDC_PIXEL));
     EXPECT_FALSE(ItemChecked(dialog, IDC_PERCENT));
     EXPECT_TRUE(ItemChecked(dialog, IDC_LIMIT_SCALE));
@@ -234,48 +220,41 @@ TEST_F(ImageMenuTest, ImageSizeInPixelsWithLimitScale) {
 
     Type(dialog, IDC_WIDTH, L"200");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"150");
-    EXPECT_EQ(Image().width, 200u);
-    EXPECT_EQ(Image().height, 150u);
+    EXPECT_TRUE(ImageSizeIs(200, 150));
     SaveScreenShot(dialog, L"image-size-dialog.bmp");
 
     // 0 becomes 1, and so does the height computed from it (300 / 400 = 0).
     Type(dialog, IDC_WIDTH, L"0");
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"1");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"1");
-    EXPECT_EQ(Image().width, 1u);
-    EXPECT_EQ(Image().height, 1u);
+    EXPECT_TRUE(EditsShow(dialog, L"1", L"1"));
+    EXPECT_TRUE(ImageSizeIs(1, 1));
     Type(dialog, IDC_HEIGHT, L"");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"1");
 
     // Editing the height scales the width; too large a value is cut.
     Type(dialog, IDC_HEIGHT, L"600");
     EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"800");
-    EXPECT_EQ(Image().width, 800u);
-    EXPECT_EQ(Image().height, 600u);
+    EXPECT_TRUE(ImageSizeIs(800, 600));
     Type(dialog, IDC_HEIGHT, L"70000");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"65535");
 
     // The unit switch converts from the start size and leaves the picture.
     Type(dialog, IDC_WIDTH, L"200");
     Click(dialog, IDC_PERCENT);
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"50");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"50");
+    EXPECT_TRUE(EditsShow(dialog, L"50", L"50"));
     EXPECT_TRUE(ItemChecked(dialog, IDC_PERCENT));
     EXPECT_FALSE(ItemChecked(dialog, IDC_PIXEL));
     EXPECT_EQ(Image().width, 200u);
     Click(dialog, IDC_PIXEL);
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"200");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"150");
+    EXPECT_TRUE(EditsShow(dialog, L"200", L"150"));
     EXPECT_TRUE(ItemChecked(dialog, IDC_PIXEL));
     Click(dialog, IDC_PIXEL);  // already checked: nothing changes
     EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"200");
     Click(dialog, IDC_PERCENT);
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
-  EXPECT_EQ(Image().width, 200u);
-  EXPECT_EQ(Image().height, 150u);
-  EXPECT_EQ(ReadKey(kKeyLimitScale), L"1");
-  EXPECT_EQ(ReadKey(kKeyPixelMode), L"0");
+  EXPECT_TRUE(ImageSizeIs(200, 150));
+  EXPECT_EQ(StoredSetting(kKeyLimitScale), L"1");
+  EXPECT_EQ(StoredSetting(kKeyPixelMode), L"0");
   // Undo takes back the whole dialog, not its last step.
   ASSERT_TRUE(MenuEnabled(IDM_UNDO));
   Command(IDM_UNDO);
@@ -287,34 +266,28 @@ TEST_F(ImageMenuTest, ImageSizeInPercentWithoutLimitScale) {
   WriteSettingInt(kKeyLimitScale, 0);
   WriteSettingInt(kKeyPixelMode, 0);
   RunDialog(IDM_IMAGE_SIZE, [&](HWND dialog) {
-    EXPECT_EQ(ItemText(dialog, IDC_WIDTH), L"100");
-    EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"100");
+    EXPECT_TRUE(EditsShow(dialog, L"100", L"100"));
     EXPECT_TRUE(ItemChecked(dialog, IDC_PERCENT));
     EXPECT_FALSE(ItemChecked(dialog, IDC_LIMIT_SCALE));
     Type(dialog, IDC_WIDTH, L"50");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"100");
-    EXPECT_EQ(Image().width, 200u);
-    EXPECT_EQ(Image().height, 300u);
+    EXPECT_TRUE(ImageSizeIs(200, 300));
     Type(dialog, IDC_HEIGHT, L"200");
-    EXPECT_EQ(Image().width, 200u);
-    EXPECT_EQ(Image().height, 600u);
+    EXPECT_TRUE(ImageSizeIs(200, 600));
     // Checking Limit scale redoes the preview from the width.
     Click(dialog, IDC_LIMIT_SCALE);
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"50");
-    EXPECT_EQ(Image().width, 200u);
-    EXPECT_EQ(Image().height, 150u);
+    EXPECT_TRUE(ImageSizeIs(200, 150));
     Type(dialog, IDC_WIDTH, L"1");
     EXPECT_EQ(ItemText(dialog, IDC_HEIGHT), L"1");
-    EXPECT_EQ(Image().width, 4u);
-    EXPECT_EQ(Image().height, 3u);
+    EXPECT_TRUE(ImageSizeIs(4, 3));
     Type(dialog, IDC_WIDTH, L"50");
     // The close box keeps the result, as OK does.
     SendMessageW(dialog, WM_CLOSE, 0, 0);
   });
-  EXPECT_EQ(Image().width, 200u);
-  EXPECT_EQ(Image().height, 150u);
-  EXPECT_EQ(ReadKey(kKeyLimitScale), L"1");
-  EXPECT_EQ(ReadKey(kKeyPixelMode), L"0");
+  EXPECT_TRUE(ImageSizeIs(200, 150));
+  EXPECT_EQ(StoredSetting(kKeyLimitScale), L"1");
+  EXPECT_EQ(StoredSetting(kKeyPixelMode), L"0");
   EXPECT_TRUE(MenuEnabled(IDM_UNDO));
 }
 
@@ -343,8 +316,7 @@ TEST_F(ImageMenuTest, RotateImageReducesTheAngleAndPreviewsIt) {
     EXPECT_TRUE(SamePicture(Image(), original_));
     EXPECT_EQ(Image().undoPixels, nullptr);
     Type(dialog, IDC_ANGLE, L"90");
-    EXPECT_EQ(Image().width, kHeight);
-    EXPECT_EQ(Image().height, kWidth);
+    EXPECT_TRUE(ImageSizeIs(kHeight, kWidth));
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   CImage expected;
@@ -382,7 +354,7 @@ TEST_F(ImageMenuTest, AdjustColorTogetherMovesAllThreeAndUndoRevertsTheDialog) {
   CopyPicture(original_, expected);
   expected.AdjustColor(40, 40, 40);
   EXPECT_TRUE(SamePicture(Image(), expected));
-  EXPECT_EQ(ReadKey(kKeyLightnessMode), L"1");
+  EXPECT_EQ(StoredSetting(kKeyLightnessMode), L"1");
   ASSERT_TRUE(MenuEnabled(IDM_UNDO));
   Command(IDM_UNDO);
   EXPECT_TRUE(SamePicture(Image(), original_));
@@ -405,7 +377,7 @@ TEST_F(ImageMenuTest, AdjustColorSeparateChannelsAndCheckingTheBox) {
     EXPECT_TRUE(SamePicture(Image(), original_));
     SendMessageW(dialog, WM_CLOSE, 0, 0);
   });
-  EXPECT_EQ(ReadKey(kKeyLightnessMode), L"1");
+  EXPECT_EQ(StoredSetting(kKeyLightnessMode), L"1");
 }
 
 // Cancel puts the picture back as the dialog found it and leaves no
@@ -437,9 +409,9 @@ TEST_F(ImageMenuTest, CancelRestoresThePictureAndGraysUndo) {
     Command(IDM_NEGATIVE);  // back to the original for the next case
   }
   // Cancel writes none of the Image Size settings, but Adjust Color's.
-  EXPECT_EQ(ReadKey(kKeyLimitScale), L"");
-  EXPECT_EQ(ReadKey(kKeyPixelMode), L"");
-  EXPECT_EQ(ReadKey(kKeyLightnessMode), L"0");
+  EXPECT_EQ(StoredSetting(kKeyLimitScale), L"");
+  EXPECT_EQ(StoredSetting(kKeyPixelMode), L"");
+  EXPECT_EQ(StoredSetting(kKeyLightnessMode), L"0");
 }
 
 TEST_F(ImageMenuTest, AutoSelectShowsTheEdgeMapThenPutsThePictureBack) {
@@ -452,11 +424,12 @@ TEST_F(ImageMenuTest, AutoSelectShowsTheEdgeMapThenPutsThePictureBack) {
   edgeMap.EdgeMap(64);
   gEdgeMap = &edgeMap;
   Command(IDM_AUTO_SELECT);
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].text, L"This feature is not available in this version. If you need it, contact me, please.");
-  EXPECT_EQ(gBoxes[0].caption, L"Picselle");
-  EXPECT_EQ(gBoxes[0].type, static_cast<UINT>(MB_ICONINFORMATION));
-  EXPECT_TRUE(gBoxes[0].edgeMapShown);
+  ASSERT_EQ(RecordedBoxes().size(), 1u);
+  EXPECT_EQ(RecordedBoxes()[0].text,
+            L"This feature is not available in this version. If you need it, contact me, please.");
+  EXPECT_EQ(RecordedBoxes()[0].caption, L"Picselle");
+  EXPECT_EQ(RecordedBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+  EXPECT_TRUE(gEdgeMapShown);
   EXPECT_TRUE(SamePicture(Image(), negative));
   EXPECT_EQ(Image().undoPixels, nullptr);
   EXPECT_FALSE(MenuEnabled(IDM_UNDO));

@@ -174,7 +174,8 @@ TEST(Resources, StringTableHelpTexts) {
 class LanguageTest : public ::testing::Test {
  protected:
   void UseFolder(const wchar_t* name) {
-    folder_ = ScratchFolder(name);
+    folder_ = UseProgramFolder(name);
+    ASSERT_FALSE(folder_.empty());
     WIN32_FIND_DATAW found;
     const ScopedFind find(FindFirstFileW((folder_ + L"\\*").c_str(), &found));
     if (find) {
@@ -184,7 +185,6 @@ class LanguageTest : public ::testing::Test {
         }
       } while (FindNextFileW(find.Get(), &found));
     }
-    ASSERT_EQ(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()), 1);
   }
 
   std::wstring WriteLanguageFile(const std::wstring& name, const std::vector<Entry>& entries) {
@@ -301,17 +301,15 @@ class MainWindowTest : public LanguageTest {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     ASSERT_TRUE(RegisterWindowClass(WindowClass(L"PicselleLangTest", DefWindowProcW)));
-    window_ = CreateWindowExW(0, L"PicselleLangTest", L"Picselle", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                              LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU)),
-                              GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(window_, nullptr);
-    statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD, 0, 0, 0, 0, window_,
+    window_ = MakeStandInMainWindow(L"PicselleLangTest", 0, WS_OVERLAPPEDWINDOW, {0, 0, 400, 300});
+    ASSERT_TRUE(window_);
+    statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD, 0, 0, 0, 0, window_.Get(),
                                  reinterpret_cast<HMENU>(IDC_STATUS_BAR), GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(statusBar_, nullptr);
   }
   void TearDown() override {
     LanguageTest::TearDown();
-    DestroyWindow(window_);
+    window_.Reset();
   }
 
   std::wstring StatusText() {
@@ -319,7 +317,7 @@ class MainWindowTest : public LanguageTest {
     SendMessageW(statusBar_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
     return text;
   }
-  HMENU Menu() { return GetMenu(window_); }
+  HMENU Menu() { return GetMenu(window_.Get()); }
   UINT CommandOf(const wchar_t* label) {
     HMENU languages = LanguageSubmenu(Menu());
     for (int position = 0; position < GetMenuItemCount(languages); ++position) {
@@ -328,8 +326,8 @@ class MainWindowTest : public LanguageTest {
     return 0;
   }
 
-  HWND window_ = nullptr;
-  HWND statusBar_ = nullptr;
+  ScopedWindow window_;
+  HWND statusBar_ = nullptr;  // its child
 };
 
 TEST_F(MainWindowTest, SwitchingKeepsTextsTheNextFileLeavesOutAndDefaultRestoresAll) {
@@ -355,7 +353,7 @@ TEST_F(MainWindowTest, SwitchingKeepsTextsTheNextFileLeavesOutAndDefaultRestores
   ASSERT_NE(alpha, 0u);
   ASSERT_NE(beta, 0u);
 
-  OnLanguageCommand(window_, alpha);
+  OnLanguageCommand(window_.Get(), alpha);
   EXPECT_EQ(MenuText(Menu(), IDM_OPEN, MF_BYCOMMAND), L"\x00D6" L"ffnen...\tStrg+O");
   EXPECT_EQ(MenuText(Menu(), 0, MF_BYPOSITION), L"&Datei");
   EXPECT_EQ(MenuText(GetSubMenu(Menu(), 3), 13, MF_BYPOSITION), L"&Sprache");
@@ -368,7 +366,7 @@ TEST_F(MainWindowTest, SwitchingKeepsTextsTheNextFileLeavesOutAndDefaultRestores
   EXPECT_EQ(StoredLanguage(), 1031);
   EXPECT_EQ(StatusText(), L"Deutsch (Alpha)");
 
-  OnLanguageCommand(window_, beta);
+  OnLanguageCommand(window_.Get(), beta);
   EXPECT_EQ(MenuText(Menu(), IDM_OPEN, MF_BYCOMMAND), L"&Ouvrir...");
   EXPECT_EQ(MenuText(Menu(), IDM_EXIT, MF_BYCOMMAND), L"Beenden");  // as Alpha set it
   EXPECT_EQ(MenuText(Menu(), 0, MF_BYPOSITION), L"&Datei");
@@ -380,12 +378,12 @@ TEST_F(MainWindowTest, SwitchingKeepsTextsTheNextFileLeavesOutAndDefaultRestores
   // The checked item: nothing happens at all.
   SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"untouched"));
   WriteSettingInt(kKeyLanguage, 77);
-  OnLanguageCommand(window_, beta);
+  OnLanguageCommand(window_.Get(), beta);
   EXPECT_EQ(StatusText(), L"untouched");
   EXPECT_EQ(StoredLanguage(), 77);
   EXPECT_EQ(MenuText(Menu(), IDM_EXIT, MF_BYCOMMAND), L"Beenden");
 
-  OnLanguageCommand(window_, IDM_LANGUAGE_DEFAULT);
+  OnLanguageCommand(window_.Get(), IDM_LANGUAGE_DEFAULT);
   std::map<std::wstring, std::wstring> restored;
   CollectTexts(Menu(), L"", restored);
   for (const auto& [position, text] : builtIn) EXPECT_EQ(restored[position], text) << position;

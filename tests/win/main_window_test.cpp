@@ -14,7 +14,6 @@
 
 #include "app/commands_win.h"
 #include "app/main_window_win.h"
-#include "app/message_box_win.h"
 #include "app/scoped_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
@@ -28,25 +27,10 @@
 
 namespace {
 
-std::vector<std::wstring> gBoxes;
-int RecordBox(HWND, const wchar_t* text, const wchar_t*, UINT) {
-  gBoxes.push_back(text);
-  return IDOK;
-}
-
 std::wstring Title() {
   wchar_t title[512] = L"";
   GetWindowTextW(MainWindow(), title, 512);
   return title;
-}
-
-bool MenuEnabled(UINT command) { return !(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_GRAYED); }
-bool MenuChecked(UINT command) { return (GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
-
-std::wstring ReadKey(const wchar_t* key) {
-  wchar_t value[64] = L"";
-  GetPrivateProfileStringW(L"Picselle", key, nullptr, value, 64, SettingsFilePath());
-  return value;
 }
 
 // Copies a fixture into the test's folder under another name.
@@ -58,27 +42,15 @@ std::wstring CopyFixture(const wchar_t* fixture, const std::wstring& to) {
 const UINT kImageCommands[] = {5001, 5002, 5100, 5101, 5102, 5108, 5110, 5201, 5202, 5203, 5204, 5205,
                                5206, 5207, 5208, 5209, 5210, 5211, 5212, 5305, 5306, 5307, 5308};
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = ScratchFolder(L"main-window");
-    SetProgramPath((folder_ + L"\\Picselle.exe").c_str());
-    DeleteFileW(SettingsFilePath());
-    gBoxes.clear();
-    SetMessageBoxHook(RecordBox);
-  }
-  void TearDown() override {
-    if (MainWindow() != nullptr) Close();
-    SetMessageBoxHook(nullptr);
-  }
+  MainWindowTest() : ProgramTest(L"main-window", RecordBox) {}
 
   // Start-up from the current image on, as the program does it.
   void Start(const wchar_t* commandLine = L"", int show = SW_SHOWNORMAL) {
     ASSERT_TRUE(StartProgramWindow(commandLine, show));
   }
   void Close() { CloseProgramWindow(); }
-
-  std::wstring folder_;
 };
 
 TEST_F(MainWindowTest, StartsWithTheViewDefaultsAndNoImage) {
@@ -104,7 +76,7 @@ TEST_F(MainWindowTest, StartsWithTheViewDefaultsAndNoImage) {
   }
   EXPECT_FALSE(MenuChecked(IDM_DRAG_SELECT));
   EXPECT_FALSE(MenuChecked(IDM_FIXED_SELECT));
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 TEST_F(MainWindowTest, AcceleratorTable) {
@@ -142,10 +114,10 @@ TEST_F(MainWindowTest, OpensTheCommandLineQuotedOrWithSpaces) {
     EXPECT_EQ(FixedSelectMode(), 1);  // 7 stored
     EXPECT_TRUE(MenuChecked(IDM_FIXED_SELECT));
     EXPECT_FALSE(MenuChecked(IDM_DRAG_SELECT));
-    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_TRUE(RecordedBoxes().empty());
     Close();
   }
-  EXPECT_EQ(ReadKey(L"FixedSelect"), L"1");
+  EXPECT_EQ(StoredSetting(L"FixedSelect"), L"1");
 }
 
 TEST_F(MainWindowTest, OnlyQuotesShowTheOpenDialog) {
@@ -176,8 +148,8 @@ TEST_F(MainWindowTest, FailedOpenChangesNothingAndSaysWhy) {
   CImage* image = CurrentImage();
   const std::wstring missing = folder_ + L"\\missing.bmp";
   OpenImage(missing.c_str());
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0], L"Failed to open file " + missing + L".");
+  ASSERT_EQ(RecordedBoxes().size(), 1u);
+  EXPECT_EQ(RecordedBoxes()[0].text, L"Failed to open file " + missing + L".");
   EXPECT_EQ(Title(), L"Picselle - " + page);
   EXPECT_EQ(std::wstring(CurrentFilePath()), page);
   EXPECT_EQ(CurrentImage(), image);
@@ -186,8 +158,8 @@ TEST_F(MainWindowTest, FailedOpenChangesNothingAndSaysWhy) {
   // A path too long for the program's buffers is refused whole, never cut.
   const std::wstring tooLong = folder_ + L"\\" + std::wstring(300, L'x') + L".bmp";
   OpenImage(tooLong.c_str());
-  ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[1], L"Failed to open file " + tooLong + L".");
+  ASSERT_EQ(RecordedBoxes().size(), 2u);
+  EXPECT_EQ(RecordedBoxes()[1].text, L"Failed to open file " + tooLong + L".");
   EXPECT_EQ(CurrentImage(), image);
 }
 
@@ -291,7 +263,7 @@ TEST_F(MainWindowTest, MinimizeToTrayCommandHidesTheWindowAndIsStored) {
   OnCommand(IDM_MIN_TO_TRAY, 0);  // Ctrl+Y (see the accelerator table)
   Pump();
   EXPECT_TRUE(MenuChecked(IDM_MIN_TO_TRAY));
-  EXPECT_EQ(ReadKey(L"MinToTray"), L"1");
+  EXPECT_EQ(StoredSetting(L"MinToTray"), L"1");
   EXPECT_FALSE(IsWindowVisible(MainWindow()));
   OnCommand(ID_TRAY_ICON, WM_LBUTTONDOWN);  // a press does nothing
   EXPECT_FALSE(IsWindowVisible(MainWindow()));
@@ -315,12 +287,12 @@ TEST_F(MainWindowTest, PlacementIsKeptBetweenRuns) {
   SetWindowPos(MainWindow(), nullptr, 40, 30, 700, 500, SWP_NOZORDER);
   OnCommand(IDM_FIXED_SELECT, 0);
   Close();
-  EXPECT_EQ(ReadKey(L"WindowLeft"), L"40");
-  EXPECT_EQ(ReadKey(L"WindowTop"), L"30");
-  EXPECT_EQ(ReadKey(L"WindowWidth"), L"700");
-  EXPECT_EQ(ReadKey(L"WindowHeight"), L"500");
-  EXPECT_EQ(ReadKey(L"WindowState"), L"1");
-  EXPECT_EQ(ReadKey(L"FixedSelect"), L"1");
+  EXPECT_EQ(StoredSetting(L"WindowLeft"), L"40");
+  EXPECT_EQ(StoredSetting(L"WindowTop"), L"30");
+  EXPECT_EQ(StoredSetting(L"WindowWidth"), L"700");
+  EXPECT_EQ(StoredSetting(L"WindowHeight"), L"500");
+  EXPECT_EQ(StoredSetting(L"WindowState"), L"1");
+  EXPECT_EQ(StoredSetting(L"FixedSelect"), L"1");
 
   Start();
   RECT r;
@@ -333,9 +305,9 @@ TEST_F(MainWindowTest, PlacementIsKeptBetweenRuns) {
   ShowWindow(MainWindow(), SW_MINIMIZE);
   Pump();
   Close();
-  EXPECT_EQ(ReadKey(L"WindowState"), L"2");
-  EXPECT_EQ(ReadKey(L"WindowLeft"), L"40");
-  EXPECT_EQ(ReadKey(L"WindowWidth"), L"700");
+  EXPECT_EQ(StoredSetting(L"WindowState"), L"2");
+  EXPECT_EQ(StoredSetting(L"WindowLeft"), L"40");
+  EXPECT_EQ(StoredSetting(L"WindowWidth"), L"700");
 
   Start();  // WindowState 2: starts minimised
   EXPECT_TRUE(IsIconic(MainWindow()));

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "image/image.h"
@@ -25,19 +24,6 @@
 #include "test_support_win.h"
 
 namespace {
-
-// The program's message boxes, answered here.
-struct Box {
-  std::wstring text;
-  std::wstring caption;
-  UINT type;
-};
-std::vector<Box> gBoxes;
-
-int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
-  gBoxes.push_back({text, caption, type});
-  return IDOK;
-}
 
 void SetPath(wchar_t (&buffer)[MAX_PATH], const std::wstring& path) { lstrcpynW(buffer, path.c_str(), MAX_PATH); }
 
@@ -60,25 +46,11 @@ void WriteSolidBmp(const std::wstring& path, uint32_t width, uint32_t height, CO
   ASSERT_TRUE(SaveBmp(image, path.c_str(), {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}));
 }
 
-class OpenImageFileTest : public testing::Test {
+class OpenImageFileTest : public ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    CoInitialize(nullptr);
-  }
+  OpenImageFileTest() : ProgramTest(L"open-dialog", RecordBox) {}
+  static void SetUpTestSuite() { CoInitialize(nullptr); }
   static void TearDownTestSuite() { CoUninitialize(); }
-
-  void SetUp() override {
-    folder_ = ScratchFolder(L"open-dialog");
-    ASSERT_TRUE(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()));
-    DeleteFileW(SettingsFilePath());
-    gBoxes.clear();
-    SetMessageBoxHook(RecordBox);
-  }
-  void TearDown() override { SetMessageBoxHook(nullptr); }
-
-  std::wstring folder_;
 };
 
 TEST_F(OpenImageFileTest, APathIsLoadedAtScaleOne) {
@@ -90,20 +62,20 @@ TEST_F(OpenImageFileTest, APathIsLoadedAtScaleOne) {
   EXPECT_GT(image->width, 0u);
   EXPECT_EQ(image->scale, 1.0);
   EXPECT_EQ(std::wstring(path), FixturePath(L"pattern24.bmp"));
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 TEST_F(OpenImageFileTest, APathThatCannotBeLoadedIsReported) {
   for (const std::wstring& bad :
        {FixturePath(L"not-a-picture.bmp"), FixturePath(L"truncated.jpg"), folder_ + L"\\no such file.gif"}) {
-    gBoxes.clear();
+    RecordedBoxes().clear();
     wchar_t path[MAX_PATH];
     SetPath(path, bad);
     EXPECT_EQ(OpenImageFile(path), nullptr) << std::string(bad.begin(), bad.end());
-    ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0].text, L"Failed to open file " + bad + L".");
-    EXPECT_EQ(gBoxes[0].caption, L"Picselle");
-    EXPECT_EQ(gBoxes[0].type, static_cast<UINT>(MB_ICONERROR));
+    ASSERT_EQ(RecordedBoxes().size(), 1u);
+    EXPECT_EQ(RecordedBoxes()[0].text, L"Failed to open file " + bad + L".");
+    EXPECT_EQ(RecordedBoxes()[0].caption, L"Picselle");
+    EXPECT_EQ(RecordedBoxes()[0].type, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(std::wstring(path), bad);
   }
 }
@@ -184,6 +156,18 @@ std::unique_ptr<CImage> RunDialog(std::vector<Step> steps, wchar_t (&path)[MAX_P
   EXPECT_FALSE(gDriver.timedOut) << "stopped before step " << gDriver.next;
   EXPECT_EQ(gDriver.next, gDriver.steps.size());
   return image;
+}
+
+// The dialog's outcome: the file it returned in path, opened as a width x
+// height picture at scale 1.0.
+::testing::AssertionResult Opened(const CImage* image, const wchar_t* path, const std::wstring& file, uint32_t width,
+                                  uint32_t height) {
+  if (image == nullptr) return ::testing::AssertionFailure() << "no picture opened";
+  if (path != file) return ::testing::AssertionFailure() << "the dialog returned " << path;
+  if (image->width != width || image->height != height || image->scale != 1.0) {
+    return ::testing::AssertionFailure() << image->width << " x " << image->height << " at scale " << image->scale;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // Selects one file of the list as a click would; waits while it is not
@@ -271,7 +255,7 @@ void SaveDialogShot(HWND dialog, const wchar_t* name) {
 class OpenDialogTest : public OpenImageFileTest {
  protected:
   void SetUp() override {
-    OpenImageFileTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenImageFileTest::SetUp());
     WriteSolidBmp(folder_ + L"\\wide.bmp", 100, 50, kWideColour);
     WriteSolidBmp(folder_ + L"\\tall.bmp", 60, 80, kTallColour);
     ASSERT_TRUE(CopyFileW(FixturePath(L"not-a-picture.bmp").c_str(), (folder_ + L"\\notes.bmp").c_str(), FALSE));
@@ -338,14 +322,10 @@ TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
       PressOk(),
   };
   std::unique_ptr<CImage> image = RunDialog(std::move(steps), path);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(std::wstring(path), folder_ + L"\\tall.bmp");
-  EXPECT_EQ(image->width, 60u);
-  EXPECT_EQ(image->height, 80u);
-  EXPECT_EQ(image->scale, 1.0);
+  ASSERT_TRUE(Opened(image.get(), path, folder_ + L"\\tall.bmp", 60, 80));
   EXPECT_EQ(image->pixels[0], GetBValue(kTallColour));
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 1);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
@@ -370,11 +350,7 @@ TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
       PressOk(),
   };
   std::unique_ptr<CImage> image = RunDialog(std::move(steps), path);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(std::wstring(path), folder_ + L"\\wide.bmp");
-  EXPECT_EQ(image->width, 100u);
-  EXPECT_EQ(image->height, 50u);
-  EXPECT_EQ(image->scale, 1.0);
+  ASSERT_TRUE(Opened(image.get(), path, folder_ + L"\\wide.bmp", 100, 50));
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 0);
 }
 
@@ -396,7 +372,7 @@ TEST_F(OpenDialogTest, OkWithoutALoadablePictureIsRefusedAndCancelWritesNothing)
   };
   EXPECT_EQ(RunDialog(std::move(steps), path), nullptr);
   EXPECT_EQ(ReadSettingInt(kKeyOpenPreview, -1), 5);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 }  // namespace

@@ -44,22 +44,22 @@ std::string ReadAll(const std::wstring& path) {
 
 // A main window with menu 500, a toolbar with the selection commands' buttons,
 // a status bar and a canvas, as the program has them.
-class SelectionScreenTest : public testing::Test {
+class SelectionScreenTest : public ProgramTest {
  protected:
+  SelectionScreenTest() : ProgramTest(L"selection", RecordBox) {}
   static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     WNDCLASSEXW canvasClass = WindowClass(L"SelectionTestCanvas", CanvasProc);
     canvasClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     ASSERT_TRUE(RegisterWindowClass(canvasClass));
   }
 
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    main_ = CreateWindowExW(0, L"SelectionTestCanvas", L"Picselle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900,
-                            700, nullptr, LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU)), instance, nullptr);
-    SetMainWindow(main_);
-    toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main_, nullptr,
+    main_ = MakeStandInMainWindow(L"SelectionTestCanvas", 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, {0, 0, 900, 700});
+    ASSERT_TRUE(main_);
+    SetMainWindow(main_.Get());
+    toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main_.Get(), nullptr,
                                instance, nullptr);
     SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     std::vector<TBBUTTON> buttons;
@@ -73,11 +73,11 @@ class SelectionScreenTest : public testing::Test {
     }
     SendMessageW(toolbar_, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
     SetToolbarWindow(toolbar_);
-    statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main_, nullptr,
-                                 instance, nullptr);
+    statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main_.Get(),
+                                 nullptr, instance, nullptr);
     SetStatusBarWindow(statusBar_);
-    canvas_ = CreateWindowExW(0, L"SelectionTestCanvas", nullptr, WS_CHILD | WS_VISIBLE, 0, 40, 800, 600, main_,
-                              nullptr, instance, nullptr);
+    canvas_ = CreateWindowExW(0, L"SelectionTestCanvas", nullptr, WS_CHILD | WS_VISIBLE, 0, 40, 800, 600,
+                              main_.Get(), nullptr, instance, nullptr);
     SetCanvasWindow(canvas_);
     SetCanvasScroll(0, 0);
 
@@ -86,9 +86,6 @@ class SelectionScreenTest : public testing::Test {
     image_->SetPixels(500, 400, nullptr);
     for (uint32_t i = 0; i < ImageStride(500) * 400; ++i) image_->pixels[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
 
-    folder_ = ScratchFolder(L"selection");
-    ASSERT_TRUE(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()));
-    DeleteFileW(SettingsFilePath());
     ReadSelectionSettings();
     DeleteAllSelections();
     Settle();
@@ -97,11 +94,9 @@ class SelectionScreenTest : public testing::Test {
   void TearDown() override {
     DeleteAllSelections();
     SetCurrentImage(nullptr);
-    SetCanvasWindow(nullptr);
-    SetStatusBarWindow(nullptr);
-    SetToolbarWindow(nullptr);
-    SetMainWindow(nullptr);
-    DestroyWindow(main_);
+    ForgetProgramWindows();
+    main_.Reset();
+    ProgramTest::TearDown();
   }
 
   // Paints whatever is pending, so the next update region is the operation's.
@@ -133,28 +128,16 @@ class SelectionScreenTest : public testing::Test {
                                          << box.right << ", " << box.bottom << ")";
   }
 
-  bool MenuEnabled(UINT command) { return !(GetMenuState(GetMenu(main_), command, MF_BYCOMMAND) & MF_GRAYED); }
   bool ButtonEnabled(UINT command) { return SendMessageW(toolbar_, TB_ISBUTTONENABLED, command, 0) != 0; }
-  std::wstring StatusText(int part) {
-    wchar_t text[1024] = L"";
-    SendMessageW(statusBar_, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
-    return text;
-  }
 
   void AddImageRects(const std::vector<RECT>& rects) {
     for (const RECT& r : rects) ASSERT_TRUE(AddSelection(r));
     Settle();
   }
-  Selection* At(uint32_t index) {
-    for (Selection* s = SelectionHead(); s != nullptr; s = s->next) {
-      if (SelectionIndex(s) == index) return s;
-    }
-    return nullptr;
-  }
 
-  HWND main_ = nullptr, toolbar_ = nullptr, statusBar_ = nullptr, canvas_ = nullptr;
+  ScopedWindow main_;
+  HWND toolbar_ = nullptr, statusBar_ = nullptr, canvas_ = nullptr;  // its children
   CImage* image_ = nullptr;  // the current picture, owned by the program
-  std::wstring folder_;
 };
 
 TEST_F(SelectionScreenTest, TooSmallDragAddsNothingButRepaintsWithoutErasing) {
@@ -185,10 +168,10 @@ TEST_F(SelectionScreenTest, RepaintsOnlyTheSelectionsTouched) {
   EXPECT_TRUE(UpdateRegionIs({}));
 
   // Deleting index 3 repaints 5, 4 and 3, each grown by 2.
-  DeleteSelection(At(3));
+  DeleteSelection(SelectionAt(3));
   EXPECT_TRUE(UpdateRegionIs({{108, 8, 142, 42}, {158, 8, 192, 42}, {208, 8, 242, 42}}));
   EXPECT_EQ(SelectionCount(), 4u);
-  EXPECT_EQ(At(3)->rect.left, 160);
+  EXPECT_EQ(SelectionAt(3)->rect.left, 160);
   UpdateWindow(canvas_);
   EXPECT_EQ(gEraseCount, 0);
 }
@@ -222,11 +205,11 @@ TEST_F(SelectionScreenTest, TempletFileHoldsTheListFromTheHead) {
   DeleteAllSelections();
   ASSERT_TRUE(LoadTemplet(file.c_str()));
   ASSERT_EQ(SelectionCount(), 3u);
-  EXPECT_EQ(At(1)->rect.left, 10);
-  EXPECT_EQ(At(3)->rect.left, 110);
+  EXPECT_EQ(SelectionAt(1)->rect.left, 10);
+  EXPECT_EQ(SelectionAt(3)->rect.left, 110);
   ASSERT_TRUE(LoadTemplet(file.c_str()));  // a second load appends
   EXPECT_EQ(SelectionCount(), 6u);
-  EXPECT_EQ(At(6)->rect.left, 110);
+  EXPECT_EQ(SelectionAt(6)->rect.left, 110);
 }
 
 TEST_F(SelectionScreenTest, SavingThreeOverEightLeavesTheRestButLoadsThree) {
@@ -295,7 +278,7 @@ TEST_F(SelectionScreenTest, SavesEverySelectionFromTheHighestIndexDown) {
     CImage saved;
     const std::wstring file = out + L"\\" + std::to_wstring(index) + L".bmp";
     ASSERT_EQ(Load(saved, file.c_str()), 1) << index;
-    const PixelRect& r = At(index)->rect;
+    const PixelRect& r = SelectionAt(index)->rect;
     ASSERT_EQ(saved.width, uint32_t(r.right - r.left));
     ASSERT_EQ(saved.height, uint32_t(r.bottom - r.top));
     for (uint32_t y = 0; y < saved.height; ++y) {

@@ -14,21 +14,13 @@
 
 namespace {
 
-// A program folder of the test's own with no settings file in it yet.
-std::wstring FreshProgram(const wchar_t* name) {
-  const std::wstring folder = ScratchFolder(name);
-  const std::wstring program = folder + L"\\Picselle.exe";
-  DeleteFileW((folder + L"\\Picselle.ini").c_str());
-  EXPECT_EQ(SetProgramPath(program.c_str()), 1);
-  return folder;
-}
-
 void Store(const wchar_t* key, const wchar_t* value) {
   ASSERT_TRUE(WritePrivateProfileStringW(L"Picselle", key, value, SettingsFilePath()));
 }
 
 TEST(Settings, EveryDefaultWithoutASettingsFile) {
-  const std::wstring folder = FreshProgram(L"settings-defaults");
+  const std::wstring folder = UseProgramFolder(L"settings-defaults");
+  ASSERT_FALSE(folder.empty());
   EXPECT_EQ(std::wstring(SettingsFilePath()), folder + L"\\Picselle.ini");
   EXPECT_EQ(std::wstring(ProgramFolder()), folder);
 
@@ -70,7 +62,7 @@ TEST(Settings, EveryDefaultWithoutASettingsFile) {
 }
 
 TEST(Settings, LimitsAppliedOnReading) {
-  FreshProgram(L"settings-limits");
+  ASSERT_FALSE(UseProgramFolder(L"settings-limits").empty());
   struct Case {
     const wchar_t* key;
     const wchar_t* stored;
@@ -110,7 +102,7 @@ TEST(Settings, LimitsAppliedOnReading) {
 }
 
 TEST(Settings, IntegersAndTextsReadBackAsWritten) {
-  FreshProgram(L"settings-values");
+  ASSERT_FALSE(UseProgramFolder(L"settings-values").empty());
   const int values[] = {0, 1, -1, 8421504, INT_MIN, INT_MAX, -32000};
   for (int value : values) {
     WriteSettingInt(kKeyWindowTop, value);

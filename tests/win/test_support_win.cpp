@@ -1,17 +1,19 @@
-// What the Windows tests share: paths of the fixtures and of the folders
-// they write into, starting and closing the program's main window, and
-// pictures of what windows show.
+// What the Windows tests share: files and folders, the program run in-process
+// and its windows, message boxes answered, and pictures of what windows show.
 #include "test_support_win.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
+#include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
 #include "canvas/canvas_win.h"
 #include "image/image.h"
 #include "image/picture_file_win.h"
+#include "res/resource.h"
+#include "selection/selection_list.h"
 #include "selection/selection_win.h"
 
 namespace {
@@ -64,6 +66,19 @@ std::wstring ScratchFolder(const wchar_t* name) {
   return folder;
 }
 
+std::wstring UseProgramFolder(const wchar_t* name) {
+  const std::wstring folder = ScratchFolder(name);
+  if (!SetProgramPath((folder + L"\\Picselle.exe").c_str())) return L"";
+  DeleteFileW(SettingsFilePath());
+  return folder;
+}
+
+std::wstring StoredSetting(const wchar_t* key) {
+  wchar_t value[64] = L"";
+  GetPrivateProfileStringW(L"Picselle", key, nullptr, value, 64, SettingsFilePath());
+  return value;
+}
+
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
@@ -108,6 +123,32 @@ void CloseProgramWindow() {
   EndProgram();
 }
 
+std::vector<ShownBox>& RecordedBoxes() {
+  static std::vector<ShownBox> boxes;
+  return boxes;
+}
+
+int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+  RecordedBoxes().push_back({text, caption, type});
+  return IDOK;
+}
+
+void ProgramTest::SetUp() {
+  // The common controls, as the program registers them before its windows.
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  folder_ = UseProgramFolder(folderName_);
+  ASSERT_FALSE(folder_.empty());
+  RecordedBoxes().clear();
+  SetMessageBoxHook(hook_);
+}
+
+void ProgramTest::TearDown() {
+  // A current picture is left by a start-up that no shutdown followed.
+  if (CurrentImage() != nullptr) CloseProgramWindow();
+  SetMessageBoxHook(nullptr);
+}
+
 void SaveWindowShot(HWND window, const wchar_t* name) {
   RECT rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (window != nullptr) GetWindowRect(window, &rect);
@@ -129,6 +170,33 @@ void SaveWindowShot(HWND window, const wchar_t* name) {
   GetDIBits(memory.Get(), bitmap.Get(), 0, height, shot.pixels, reinterpret_cast<BITMAPINFO*>(&header),
             DIB_RGB_COLORS);
   SaveBmp(shot, TestOutputPath(name).c_str(), {0, 0, width, height});
+}
+
+ScopedWindow MakeStandInMainWindow(const wchar_t* className, DWORD exStyle, DWORD style, const RECT& place) {
+  HINSTANCE instance = AppInstance();
+  ScopedMenu menu(LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU)));
+  ScopedWindow window(CreateWindowExW(exStyle, className, L"Picselle", style, place.left, place.top,
+                                      place.right - place.left, place.bottom - place.top, nullptr, menu.Get(),
+                                      instance, nullptr));
+  if (window) menu.Release();  // destroyed with the window from now on
+  return window;
+}
+
+void ForgetProgramWindows() {
+  SetCanvasWindow(nullptr);
+  SetStatusBarWindow(nullptr);
+  SetToolbarWindow(nullptr);
+  SetMainWindow(nullptr);
+}
+
+bool MenuEnabled(UINT command) { return !(GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_GRAYED); }
+bool MenuChecked(UINT command) { return (GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+Selection* SelectionAt(uint32_t index) {
+  for (Selection* s = SelectionHead(); s != nullptr; s = s->next) {
+    if (SelectionIndex(s) == index) return s;
+  }
+  return nullptr;
 }
 
 HWND FindDialog(bool (*accept)(HWND dialog), DWORD thread) {

@@ -1,13 +1,19 @@
-// Shared helpers of the Windows tests.
+// What the Windows tests share: files and folders, the program run in-process
+// and its windows, message boxes answered, and pictures of what windows show.
 #pragma once
 
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/message_box_win.h"
 #include "app/scoped_win.h"
+
+struct Selection;
 
 // A file of tests/fixtures in the source tree.
 std::wstring FixturePath(const wchar_t* name);
@@ -24,6 +30,14 @@ std::vector<uint8_t> ReadFileBytes(const std::wstring& path);
 // could not be written whole.
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 
+// Runs the program as if from Picselle.exe in ScratchFolder(name), with no
+// settings file there yet. Returns the folder; empty when the program path
+// was refused.
+std::wstring UseProgramFolder(const wchar_t* name);
+// A value of the settings file's section Picselle as the profile functions
+// read it; empty when the key is missing.
+std::wstring StoredSetting(const wchar_t* key);
+
 // Dispatches the thread's pending messages; a quit message is dropped.
 void Pump();
 // Starts the program in-process as its start-up does from the current image
@@ -33,12 +47,52 @@ bool StartProgramWindow(const wchar_t* commandLine = L"", int showCommand = 1);
 // Closes the main window as the program does, then frees what start-up made.
 void CloseProgramWindow();
 
+// A top-level window of a class the test registered, titled Picselle and
+// holding menu 500, to stand in for the main window; empty when not made.
+ScopedWindow MakeStandInMainWindow(const wchar_t* className, DWORD exStyle, DWORD style, const RECT& place);
+// Lets go of the windows kept as the program's (main window, toolbar, status
+// bar, canvas), for tests that set them to stand-ins of their own.
+void ForgetProgramWindows();
+// The state of a command of the main window's menu.
+bool MenuEnabled(UINT command);
+bool MenuChecked(UINT command);
+// The text of one part of the main window's status bar.
+std::wstring StatusText(int part);
+
+// The selection of that index (1 for the first added), or null.
+Selection* SelectionAt(uint32_t index);
+
 // The first visible dialog box ("#32770" window) of the thread that accept
 // takes (null: any); null while there is none.
 HWND FindDialog(bool (*accept)(HWND dialog) = nullptr, DWORD thread = GetCurrentThreadId());
 
-// The text of one part of the main window's status bar.
-std::wstring StatusText(int part);
+// A message box of the program as a test's hook received it.
+struct ShownBox {
+  std::wstring text;
+  std::wstring caption;
+  UINT type;
+};
+// The boxes RecordBox received, oldest first.
+std::vector<ShownBox>& RecordedBoxes();
+// A message-box hook that records the box and answers OK.
+int RecordBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
+
+// A test of the program run from a folder of its own (folder_), with no
+// settings file at first, the common controls registered and its message
+// boxes going to the hook (none recorded yet); a program the test started
+// is closed after it.
+class ProgramTest : public testing::Test {
+ protected:
+  ProgramTest(const wchar_t* folderName, MessageBoxHook hook) : folderName_(folderName), hook_(hook) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  std::wstring folder_;
+
+ private:
+  const wchar_t* folderName_;
+  MessageBoxHook hook_;
+};
 
 // Copies what the window shows, frame included (null: the whole screen),
 // into a 24-bit BMP of that name in the test-output folder, for the eye.

@@ -89,15 +89,12 @@ std::vector<int> StatusParts(HWND statusBar) {
   return std::vector<int>(edges, edges + count);
 }
 
-bool MenuChecked(UINT command) { return (GetMenuState(MainMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
-
 // A main window with menu 500, the status bar, the toolbar and a canvas, made
 // as start-up makes them.
-class ToolbarTest : public testing::Test {
+class ToolbarTest : public ProgramTest {
  protected:
+  ToolbarTest() : ProgramTest(L"toolbar", RecordBox) {}
   static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     for (WNDCLASSEXW windowClass :
          {WindowClass(L"ToolbarTestMain", TestMainProc), WindowClass(L"ToolbarTestCanvas", DefWindowProcW)}) {
       windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -107,45 +104,38 @@ class ToolbarTest : public testing::Test {
   }
 
   void SetUp() override {
-    folder_ = ScratchFolder(L"toolbar");
-    ASSERT_TRUE(SetProgramPath((folder_ + L"\\Picselle.exe").c_str()));
-    DeleteFileW(SettingsFilePath());
+    ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     gNotifyCalls.clear();
 
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    main_ = CreateWindowExW(WS_EX_APPWINDOW, L"ToolbarTestMain", L"Picselle", WS_OVERLAPPEDWINDOW, 40, 40, 900, 700,
-                            nullptr, LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU)), instance, nullptr);
-    ASSERT_NE(main_, nullptr);
-    SetMainWindow(main_);
+    main_ = MakeStandInMainWindow(L"ToolbarTestMain", WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, {40, 40, 940, 740});
+    ASSERT_TRUE(main_);
+    SetMainWindow(main_.Get());
     CreateStatusBar();
     CreateToolbar();
     canvas_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"ToolbarTestCanvas", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                              main_, reinterpret_cast<HMENU>(IDC_CANVAS), instance, nullptr);
+                              main_.Get(), reinterpret_cast<HMENU>(IDC_CANVAS), GetModuleHandleW(nullptr), nullptr);
     SetCanvasWindow(canvas_);
   }
 
   void TearDown() override {
     DestroyToolbarImages();
-    SetCanvasWindow(nullptr);
-    SetStatusBarWindow(nullptr);
-    SetToolbarWindow(nullptr);
-    SetMainWindow(nullptr);
-    DestroyWindow(main_);
+    ForgetProgramWindows();
+    main_.Reset();
+    ProgramTest::TearDown();
   }
 
   // Makes the main window's client area width x height.
   void SetClientSize(int width, int height) {
     RECT rect = {0, 0, width, height};
     AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, TRUE, WS_EX_APPWINDOW);
-    SetWindowPos(main_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(main_.Get(), nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER);
     RECT client = {};
-    GetClientRect(main_, &client);
+    GetClientRect(main_.Get(), &client);
     // A menu bar that wraps changes the client height; the width is what counts.
     ASSERT_EQ(client.right, width);
   }
 
-  std::wstring folder_;
-  HWND main_ = nullptr;
+  ScopedWindow main_;
   HWND canvas_ = nullptr;
 };
 
@@ -153,7 +143,7 @@ TEST_F(ToolbarTest, StatusBarStartsReadyWithProvisionalEdges) {
   HWND statusBar = StatusBarWindow();
   ASSERT_NE(statusBar, nullptr);
   EXPECT_EQ(GetDlgCtrlID(statusBar), IDC_STATUS_BAR);
-  EXPECT_EQ(GetParent(statusBar), main_);
+  EXPECT_EQ(GetParent(statusBar), main_.Get());
   // Edges for a width of 0, until the main window's first WM_SIZE.
   EXPECT_EQ(StatusParts(statusBar), (std::vector<int>{-346, -246, -96, -16}));
   wchar_t text[64] = L"";
@@ -253,7 +243,7 @@ bool FolderYellow(COLORREF c) { return GetRValue(c) > 230 && GetGValue(c) > 190 
 bool ArrowGreen(COLORREF c) { return GetGValue(c) > 140 && GetRValue(c) < 90 && GetBValue(c) < 110; }
 
 TEST_F(ToolbarTest, ButtonsShowTheirImagesGreyWhileDisabled) {
-  ShowWindow(main_, SW_SHOWNOACTIVATE);
+  ShowWindow(main_.Get(), SW_SHOWNOACTIVATE);
   LayoutMainWindow(SIZE_RESTORED, 0);
   HWND toolbar = ToolbarWindow();
   // Open is enabled (its folder in colour); Reload's green arrow is grey.
@@ -342,11 +332,11 @@ TEST(ToolbarVariant, DarkensOrGreysEveryPixelButTheMaskColours) {
 }
 
 TEST_F(ToolbarTest, HidingABarGivesItsRoomToTheCanvas) {
-  ShowWindow(main_, SW_SHOWNOACTIVATE);
+  ShowWindow(main_.Get(), SW_SHOWNOACTIVATE);
   SetClientSize(800, 500);
   LayoutMainWindow(SIZE_RESTORED, 0);
   RECT client = {};
-  GetClientRect(main_, &client);
+  GetClientRect(main_.Get(), &client);
   const int toolbarHeight = Height(ChildRect(ToolbarWindow()));
   const int statusBarHeight = Height(ChildRect(StatusBarWindow()));
   ASSERT_GT(toolbarHeight, 16);
@@ -383,7 +373,7 @@ TEST_F(ToolbarTest, HidingABarGivesItsRoomToTheCanvas) {
 }
 
 TEST_F(ToolbarTest, FromSettingsAViewOptionWritesAndLaysOutNothing) {
-  ShowWindow(main_, SW_SHOWNOACTIVATE);
+  ShowWindow(main_.Get(), SW_SHOWNOACTIVATE);
   LayoutMainWindow(SIZE_RESTORED, 0);
   const RECT before = ChildRect(canvas_);
   ToggleViewOption(IDM_TOOLBAR, true);
@@ -395,11 +385,11 @@ TEST_F(ToolbarTest, FromSettingsAViewOptionWritesAndLaysOutNothing) {
 
   ToggleViewOption(IDM_ALWAYS_ON_TOP, true);
   EXPECT_TRUE(MenuChecked(IDM_ALWAYS_ON_TOP));
-  EXPECT_NE(GetWindowLongPtrW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_NE(GetWindowLongPtrW(main_.Get(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   ToggleViewOption(IDM_MIN_TO_TRAY, true);
   EXPECT_TRUE(MenuChecked(IDM_MIN_TO_TRAY));
-  EXPECT_TRUE(IsWindowVisible(main_));
-  EXPECT_FALSE(IsIconic(main_));
+  EXPECT_TRUE(IsWindowVisible(main_.Get()));
+  EXPECT_FALSE(IsIconic(main_.Get()));
   EXPECT_TRUE(gNotifyCalls.empty());
   EXPECT_EQ(GetFileAttributesW(SettingsFilePath()), INVALID_FILE_ATTRIBUTES);
 }
@@ -407,11 +397,11 @@ TEST_F(ToolbarTest, FromSettingsAViewOptionWritesAndLaysOutNothing) {
 TEST_F(ToolbarTest, AlwaysOnTopAsAUserActionIsStored) {
   ToggleViewOption(IDM_ALWAYS_ON_TOP, false);
   EXPECT_TRUE(MenuChecked(IDM_ALWAYS_ON_TOP));
-  EXPECT_NE(GetWindowLongPtrW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_NE(GetWindowLongPtrW(main_.Get(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   EXPECT_EQ(ReadSettingInt(kKeyAlwaysOnTop, -1), 1);
   ToggleViewOption(IDM_ALWAYS_ON_TOP, false);
   EXPECT_FALSE(MenuChecked(IDM_ALWAYS_ON_TOP));
-  EXPECT_EQ(GetWindowLongPtrW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_EQ(GetWindowLongPtrW(main_.Get(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   EXPECT_EQ(ReadSettingInt(kKeyAlwaysOnTop, -1), 0);
 }
 
@@ -420,24 +410,24 @@ TEST_F(ToolbarTest, MinimiseToTrayHidesTheWindowBehindAnIcon) {
   const std::wstring title =
       L"Picselle - Z:\\scans\\a folder with a rather long name\\another level\\page 0001.jpg";
   ASSERT_GT(title.size(), 63u);
-  SetWindowTextW(main_, title.c_str());
-  ShowWindow(main_, SW_SHOWNOACTIVATE);
+  SetWindowTextW(main_.Get(), title.c_str());
+  ShowWindow(main_.Get(), SW_SHOWNOACTIVATE);
 
   // Minimising without the mode leaves a normal minimised window.
-  ShowWindow(main_, SW_MINIMIZE);
-  EXPECT_TRUE(IsWindowVisible(main_));
+  ShowWindow(main_.Get(), SW_MINIMIZE);
+  EXPECT_TRUE(IsWindowVisible(main_.Get()));
   EXPECT_TRUE(gNotifyCalls.empty());
-  ShowWindow(main_, SW_RESTORE);
+  ShowWindow(main_.Get(), SW_RESTORE);
 
   ToggleViewOption(IDM_MIN_TO_TRAY, false);
   EXPECT_TRUE(MenuChecked(IDM_MIN_TO_TRAY));
   EXPECT_EQ(ReadSettingInt(kKeyMinToTray, -1), 1);
-  EXPECT_FALSE(IsWindowVisible(main_));
+  EXPECT_FALSE(IsWindowVisible(main_.Get()));
   ASSERT_EQ(gNotifyCalls.size(), 1u);
   const NotifyCall& add = gNotifyCalls[0];
   EXPECT_EQ(add.message, static_cast<DWORD>(NIM_ADD));
   EXPECT_EQ(add.data.cbSize, static_cast<DWORD>(NOTIFYICONDATA_V1_SIZE));
-  EXPECT_EQ(add.data.hWnd, main_);
+  EXPECT_EQ(add.data.hWnd, main_.Get());
   EXPECT_EQ(add.data.uID, static_cast<UINT>(ID_TRAY_ICON));
   EXPECT_EQ(add.data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
   EXPECT_EQ(add.data.uCallbackMessage, static_cast<UINT>(WM_COMMAND));
@@ -448,16 +438,16 @@ TEST_F(ToolbarTest, MinimiseToTrayHidesTheWindowBehindAnIcon) {
   ShowTrayIcon(false);
   ASSERT_EQ(gNotifyCalls.size(), 2u);
   EXPECT_EQ(gNotifyCalls[1].message, static_cast<DWORD>(NIM_DELETE));
-  EXPECT_EQ(gNotifyCalls[1].data.hWnd, main_);
+  EXPECT_EQ(gNotifyCalls[1].data.hWnd, main_.Get());
   EXPECT_EQ(gNotifyCalls[1].data.uID, static_cast<UINT>(ID_TRAY_ICON));
-  EXPECT_TRUE(IsWindowVisible(main_));
-  EXPECT_FALSE(IsIconic(main_));
+  EXPECT_TRUE(IsWindowVisible(main_.Get()));
+  EXPECT_FALSE(IsIconic(main_.Get()));
 
   // Turning the mode off changes nothing else.
   ToggleViewOption(IDM_MIN_TO_TRAY, false);
   EXPECT_FALSE(MenuChecked(IDM_MIN_TO_TRAY));
   EXPECT_EQ(ReadSettingInt(kKeyMinToTray, -1), 0);
-  EXPECT_TRUE(IsWindowVisible(main_));
+  EXPECT_TRUE(IsWindowVisible(main_.Get()));
   EXPECT_EQ(gNotifyCalls.size(), 2u);
 }
 
