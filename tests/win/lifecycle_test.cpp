@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box_win.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
@@ -20,8 +19,6 @@
 #include "test_support_win.h"
 
 namespace {
-
-int AnswerBox(HWND, const wchar_t*, const wchar_t*, UINT) { return IDOK; }
 
 // The GDI objects the process holds. Windows counts them itself; Wine
 // answers 0 there, and its shared handle table (the one the process block
@@ -54,23 +51,12 @@ int GdiObjectCount() {
   return count;
 }
 
-class LifecycleTest : public testing::Test {
+class LifecycleTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = ScratchFolder(L"lifecycle");
-    SetProgramPath((folder_ + L"\\Picselle.exe").c_str());
-    DeleteFileW(SettingsFilePath());
-    SetMessageBoxHook(AnswerBox);
-  }
-  void TearDown() override {
-    if (MainWindow() != nullptr) CloseProgramWindow();
-    SetMessageBoxHook(nullptr);
-  }
+  LifecycleTest() : ProgramTest(L"lifecycle", RecordBox) {}
   void Write(const wchar_t* key, const wchar_t* value) {
     WritePrivateProfileStringW(L"Picselle", key, value, SettingsFilePath());
   }
-
-  std::wstring folder_;
 };
 
 TEST_F(LifecycleTest, TwentyStartsAndStopsLeaveTheGdiObjectCountFlat) {
