@@ -49,15 +49,19 @@ start_wine_env() {
     rm -f "$fdfile"
   fi
   mkdir -p "$WINEPREFIX"
-  "$WINESERVER" -p
-  # wineboot creates the prefix the first time and starts Wine's services
-  # every time. Started here, they hold /dev/null; started on demand by a
-  # test, they would keep that test's output pipe open and ctest waiting.
+  # A new prefix is made in a session of its own, waited out to its end:
+  # making it restarts Wine's services (the desktop among them) for a while
+  # after wineboot returns, and a test that found them gone would start them
+  # itself and wait for them on its output pipe.
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     "$WINE" wineboot --init </dev/null >/dev/null 2>&1
-  else
-    "$WINE" wineboot </dev/null >/dev/null 2>&1
+    "$WINESERVER" -w
   fi
+  "$WINESERVER" -p
+  # wineboot starts Wine's services. Started here, they hold /dev/null;
+  # started on demand by a test, they would keep that test's output pipe
+  # open and ctest waiting.
+  "$WINE" wineboot </dev/null >/dev/null 2>&1
   # On a private Xvfb no window manager draws frames, so Wine draws its own
   # (title bars then show in screenshots); on a desktop the window manager does.
   local managed=Y
