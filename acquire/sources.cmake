@@ -1,1 +1,3 @@
 # Files of acquire/: portable ones in PICSELLE_CORE_SOURCES, platform ones in PICSELLE_WIN_SOURCES.
+list(APPEND PICSELLE_CORE_SOURCES
+  acquire/acquired_name.cpp)
