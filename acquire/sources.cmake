@@ -3,3 +3,5 @@ list(APPEND PICSELLE_CORE_SOURCES
   acquire/acquired_name.cpp)
 list(APPEND PICSELLE_WIN_SOURCES
   acquire/acquired_image_win.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  acquire/twain_win.cpp)

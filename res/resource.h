@@ -55,6 +55,10 @@
 #define ID_HOT_KEY 1003
 #define ID_TRAY_ICON 1003
 
+// Commands the scanner interfaces send the main window for each picture ready
+#define IDM_TWAIN_IMAGE_READY 51234
+#define IDM_WIA_IMAGE_READY 45123
+
 // Commands of menu 500, File
 #define IDM_OPEN 5000
 #define IDM_RELOAD 5001
