@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "acquire/acquired_name.h"
+#include "acquire/twain_win.h"
 #include "app/main_window_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-ImageTransfer gTransfers[2] = {nullptr, nullptr};
+ImageTransfer gTransfers[2] = {TwainTransferFile, nullptr};
 
 void StartInstance(const wchar_t* program, const wchar_t* file) {
   // The new instance takes its whole command line as one path, so the

@@ -10,8 +10,8 @@ enum class ScannerKind { kTwain, kWia };
 // Stores the scanner's current picture into path (JPEG for a ".jpg" name,
 // else BMP). Returns non-zero when the file was written.
 using ImageTransfer = int (*)(const wchar_t* path);
-// The transfer each kind of scanner uses; none until its interface installs
-// it (tests install their own).
+// The transfer each kind of scanner uses (TwainTransferFile for TWAIN);
+// tests install their own, null leaves that kind without one.
 void SetImageTransfer(ScannerKind kind, ImageTransfer transfer);
 
 // Starts another instance of the program to open file; by default the

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "acquire/acquired_image_win.h"
+#include "acquire/twain_win.h"
 #include "app/commands_win.h"
 #include "app/image_path.h"
 #include "app/menu_text.h"
@@ -123,6 +125,11 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDM_SAVE_SELECTION:
       SaveSelections(CurrentFilePath());
       break;
+    case IDM_ACQUIRE_TWAIN:
+      if (!TwainAcquire(10)) ShowError(LookupText(L"303", L"Failed to acquire image from TWAIN device."));
+      break;
+    case IDM_TWAIN_IMAGE_READY:
+      return OnImageAcquired(ScannerKind::kTwain);
     case IDM_EXIT:
       PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
       break;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "acquire/twain_win.h"
+#include "app/commands_win.h"
 #include "app/main_window_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
@@ -90,6 +92,7 @@ bool StartProgram() {
 void EndProgram() {
   // The windows are gone and their kept handles cleared with them, so
   // emptying the list updates no screen.
+  TwainClose();
   SetCurrentImage(nullptr);
   DeleteAllSelections();
 }
@@ -125,6 +128,7 @@ void OnMainCreate() {
   // Win+C: virtual-key codes of letters are their upper-case characters.
   // Another program may hold it; the program then runs without it.
   RegisterHotKey(MainWindow(), ID_HOT_KEY, MOD_WIN, 'C');
+  if (TwainAvailable(MainWindow())) EnableCommand(IDM_ACQUIRE_TWAIN, true);
   for (const ViewOption& option : kViewOptions) {
     const bool checked = (GetMenuState(menu, option.command, MF_BYCOMMAND) & MF_CHECKED) != 0;
     const bool stored = ReadViewOption(option.key, checked ? 1 : 0) != 0;
@@ -146,6 +150,7 @@ void StartMainWindow(const wchar_t* commandLine, int showCommand) {
 void PumpMessages() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (TwainProcessMessage(&message)) continue;
     if (TranslateAcceleratorW(MainWindow(), gAccelerators, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
