@@ -89,6 +89,16 @@ foreach(src ${PICSELLE_WIN_TESTS})
   add_test(NAME ${name} COMMAND ${name})
 endforeach()
 
+# The TWAIN data source the end-to-end scan installs in the test prefix as
+# C:\windows\twain_64\sane.ds, where Wine's source manager looks for sources.
+add_library(twain_test_source SHARED ${CMAKE_SOURCE_DIR}/tests/doubles/twain_source_win.cpp)
+target_include_directories(twain_test_source PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(twain_test_source PRIVATE PICSELLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+set_target_properties(twain_test_source PROPERTIES PREFIX "" OUTPUT_NAME sane SUFFIX ".ds")
+if(MINGW)
+  target_link_options(twain_test_source PRIVATE -static)  # no runtime DLL beside it
+endif()
+
 # Checks written by the Windows tests and read back by other decoders.
 file(GLOB PICSELLE_WIN_CHECKS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_check.cmake)
 foreach(check ${PICSELLE_WIN_CHECKS})
