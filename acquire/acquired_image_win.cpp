@@ -9,6 +9,7 @@
 
 #include "acquire/acquired_name.h"
 #include "acquire/twain_win.h"
+#include "acquire/wia_win.h"
 #include "app/main_window_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-ImageTransfer gTransfers[2] = {TwainTransferFile, nullptr};
+ImageTransfer gTransfers[2] = {TwainTransferFile, WiaTransferFile};
 
 void StartInstance(const wchar_t* program, const wchar_t* file) {
   // The new instance takes its whole command line as one path, so the

@@ -10,7 +10,7 @@ enum class ScannerKind { kTwain, kWia };
 // Stores the scanner's current picture into path (JPEG for a ".jpg" name,
 // else BMP). Returns non-zero when the file was written.
 using ImageTransfer = int (*)(const wchar_t* path);
-// The transfer each kind of scanner uses (TwainTransferFile for TWAIN);
+// The transfer each kind of scanner uses (TwainTransferFile, WiaTransferFile);
 // tests install their own, null leaves that kind without one.
 void SetImageTransfer(ScannerKind kind, ImageTransfer transfer);
 

@@ -5,3 +5,5 @@ list(APPEND PICSELLE_WIN_SOURCES
   acquire/acquired_image_win.cpp)
 list(APPEND PICSELLE_WIN_SOURCES
   acquire/twain_win.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  acquire/wia_win.cpp)

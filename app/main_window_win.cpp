@@ -8,6 +8,7 @@
 
 #include "acquire/acquired_image_win.h"
 #include "acquire/twain_win.h"
+#include "acquire/wia_win.h"
 #include "app/commands_win.h"
 #include "app/image_path.h"
 #include "app/menu_text.h"
@@ -93,6 +94,12 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_EXITMENULOOP:
       ShowMenuHelp(message, wParam, lParam);
       break;
+    case WM_INITMENUPOPUP:
+      // The File popup: WIA devices come and go, so they are counted anew.
+      if (HIWORD(lParam) == 0 && reinterpret_cast<HMENU>(wParam) == GetSubMenu(MainMenu(), 0)) {
+        EnableMenuItem(MainMenu(), IDM_ACQUIRE_WIA, MF_BYCOMMAND | (WiaDeviceCount() != 0 ? MF_ENABLED : MF_GRAYED));
+      }
+      break;
     case WM_HELP:
       OnCommand(IDM_HELP_CONTENT, 0);
       break;
@@ -130,6 +137,11 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case IDM_TWAIN_IMAGE_READY:
       return OnImageAcquired(ScannerKind::kTwain);
+    case IDM_ACQUIRE_WIA:
+      if (!WiaAcquire(MainWindow())) ShowError(LookupText(L"302", L"Failed to acquire image from WIA device."));
+      break;
+    case IDM_WIA_IMAGE_READY:
+      return OnImageAcquired(ScannerKind::kWia);
     case IDM_EXIT:
       PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
       break;
