@@ -148,4 +148,45 @@ TEST_F(AcquireTest, PicturesFolderFromTheSettingOrTheSystem) {
   EXPECT_EQ(std::wstring(GetPicturesFolder(folder, true)), system);
 }
 
+// Answers the save dialog when it shows: OK keeps the proposed name.
+std::wstring gProposed;
+int gAnswer = IDCANCEL;
+void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = FindDialog();
+  if (dialog == nullptr) return;
+  KillTimer(nullptr, timer);
+  wchar_t name[MAX_PATH] = L"";
+  // The file name box of the save dialog (edit 1152, or the combo box's edit).
+  if (!GetDlgItemTextW(dialog, 1152, name, MAX_PATH)) {
+    HWND combo = GetDlgItem(dialog, 1148);
+    if (combo != nullptr) GetWindowTextW(combo, name, MAX_PATH);
+  }
+  gProposed = name;
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(gAnswer, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, gAnswer)));
+}
+
+TEST_F(AcquireTest, WithoutAutomaticNamesTheSaveDialogAsks) {
+  WriteSetting(kKeyAutoAcquireName, L"0");
+  CreateDirectoryW(pictures_.c_str(), nullptr);
+  ASSERT_TRUE(StartProgramWindow());
+  const struct {
+    int answer;
+    int result;
+    size_t transfers;
+  } cases[] = {{IDCANCEL, 1, 0}, {IDOK, 0, 1}};
+  for (const auto& c : cases) {
+    gAnswer = c.answer;
+    gProposed.clear();
+    gTransferred.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerSaveDialog);
+    EXPECT_EQ(OnImageAcquired(ScannerKind::kTwain), c.result);
+    KillTimer(nullptr, timer);
+    EXPECT_NE(gProposed.find(L"Picselle."), std::wstring::npos) << std::string(gProposed.begin(), gProposed.end());
+    ASSERT_EQ(gTransferred.size(), c.transfers);
+  }
+  EXPECT_TRUE(NamedForNow(gTransferred[0], pictures_)) << std::string(gTransferred[0].begin(), gTransferred[0].end());
+  EXPECT_EQ(Title(), L"Picselle - " + gTransferred[0]);
+}
+
 }  // namespace
