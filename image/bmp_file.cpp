@@ -1,9 +1,50 @@
 #include "image/bmp_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
+
+// Gathers bytes into one chunk and hands each full chunk to the sink.
+class ChunkedWriter {
+ public:
+  ChunkedWriter(BmpWriteFn write, void* sink)
+      : write_(write), sink_(sink), chunk_(new (std::nothrow) uint8_t[kBmpWriteChunk]) {}
+
+  bool Put(const uint8_t* bytes, uint32_t count) {
+    if (chunk_ == nullptr) return write_(sink_, bytes, count) != 0;
+    while (count > 0) {
+      const uint32_t part = std::min(count, kBmpWriteChunk - used_);
+      std::memcpy(chunk_.get() + used_, bytes, part);
+      used_ += part;
+      bytes += part;
+      count -= part;
+      if (used_ == kBmpWriteChunk && !Flush()) return false;
+    }
+    return true;
+  }
+  // Zero bytes (row padding).
+  bool PutZeros(uint32_t count) {
+    static const uint8_t zeros[4] = {0, 0, 0, 0};
+    return count == 0 || Put(zeros, count);
+  }
+  bool Flush() {
+    if (chunk_ == nullptr || used_ == 0) return true;
+    const bool written = write_(sink_, chunk_.get(), used_) != 0;
+    used_ = 0;
+    return written;
+  }
+  bool Chunked() const { return chunk_ != nullptr; }
+
+ private:
+  BmpWriteFn write_;
+  void* sink_;
+  std::unique_ptr<uint8_t[]> chunk_;
+  uint32_t used_ = 0;
+};
 
 void Put16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value);
@@ -51,13 +92,14 @@ int WriteBmp(const CImage& image, const PixelRect& rect, BmpWriteFn write, void*
 
   uint8_t headers[kBmpHeaderBytes];
   ComposeBmpHeaders(headers, outWidth, outHeight);
-  if (!write(sink, headers, kBmpFileHeaderBytes)) return 0;
-  if (!write(sink, headers + kBmpFileHeaderBytes, kBmpInfoHeaderBytes)) return 0;
+  ChunkedWriter out(write, sink);
+  if (!out.Put(headers, kBmpFileHeaderBytes)) return 0;
+  if (!out.Put(headers + kBmpFileHeaderBytes, kBmpInfoHeaderBytes)) return 0;
 
-  // Rows without padding go straight from the picture; the others pass
-  // through one row of scratch so the padding bytes are written as zeros.
+  // Unchunked, a padded row passes through one row of scratch so that it
+  // is still one write with its zero padding.
   std::vector<uint8_t> scratch;
-  if (outStride != rowBytes) scratch.assign(outStride, 0);
+  if (!out.Chunked() && outStride != rowBytes) scratch.assign(outStride, 0);
 
   const uint32_t stride = ImageStride(image.width);
   const uint32_t firstRow = image.height - static_cast<uint32_t>(rect.bottom);
@@ -65,12 +107,12 @@ int WriteBmp(const CImage& image, const PixelRect& rect, BmpWriteFn write, void*
   const size_t column = static_cast<size_t>(rect.left) * 3u;
   for (uint32_t row = firstRow; outHeight != 0 && row <= lastRow; ++row) {
     const uint8_t* source = image.pixels + static_cast<size_t>(row) * stride + column;
-    const void* bytes = source;
     if (!scratch.empty()) {
       std::memcpy(scratch.data(), source, rowBytes);
-      bytes = scratch.data();
+      if (!out.Put(scratch.data(), outStride)) return 0;
+    } else if (!out.Put(source, rowBytes) || !out.PutZeros(outStride - rowBytes)) {
+      return 0;
     }
-    if (!write(sink, bytes, outStride)) return 0;
   }
-  return 1;
+  return out.Flush() ? 1 : 0;
 }

@@ -21,8 +21,14 @@ void ComposeBmpHeaders(uint8_t headers[kBmpHeaderBytes], uint32_t width, uint32_
 // Writes count bytes; returns non-zero when all of them were written.
 using BmpWriteFn = int (*)(void* sink, const void* bytes, uint32_t count);
 
-// Writes rect of the picture as a BMP file through write: one call for each
-// header, one per row. Stops at the first failed write. Returns 1 when every
+// The bytes WriteBmp hands to one write call at most: a system call per
+// pixel row cost several times one write of the same bytes.
+constexpr uint32_t kBmpWriteChunk = 1u << 20;
+
+// Writes rect of the picture as a BMP file through write, the headers and
+// rows gathered into chunks of kBmpWriteChunk bytes (the last one shorter);
+// without memory for the chunk, one call per header and per row. Stops at
+// the first failed write, leaving what was written. Returns 1 when every
 // write succeeded, 0 otherwise (also for a rect outside the picture, which
 // writes nothing).
 int WriteBmp(const CImage& image, const PixelRect& rect, BmpWriteFn write, void* sink);

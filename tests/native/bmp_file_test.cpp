@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,19 +43,27 @@ TEST(BmpHeaders, TenByTenMatchesTheFileLayout) {
   for (uint32_t i = 0; i < kBmpHeaderBytes; ++i) EXPECT_EQ(h[i], expected[i]) << "byte " << i;
 }
 
-TEST(WriteBmp, OneWritePerHeaderAndPerRowBottomUp) {
+std::vector<uint8_t> Joined(const RecordingSink& sink) {
+  std::vector<uint8_t> bytes;
+  for (const auto& write : sink.writes) bytes.insert(bytes.end(), write.begin(), write.end());
+  return bytes;
+}
+
+TEST(WriteBmp, HeadersThenRowsBottomUpInOneWrite) {
   CImage image;
   MakeImage(image, 7, 6);
   RecordingSink sink;
   const PixelRect rect = {2, 1, 5, 4};  // 3 x 3: rows of 9 bytes padded to 12
   ASSERT_EQ(WriteBmp(image, rect, Record, &sink), 1);
-  ASSERT_EQ(sink.writes.size(), 2u + 3u);
-  EXPECT_EQ(sink.writes[0].size(), 14u);
-  EXPECT_EQ(sink.writes[1].size(), 40u);
+  ASSERT_EQ(sink.writes.size(), 1u);  // 54 + 36 bytes fit one chunk
+  const std::vector<uint8_t> file = Joined(sink);
+  ASSERT_EQ(file.size(), 54u + 3u * 12u);
+  uint8_t headers[kBmpHeaderBytes];
+  ComposeBmpHeaders(headers, 3, 3);
+  EXPECT_TRUE(std::equal(headers, headers + kBmpHeaderBytes, file.begin()));
   const uint32_t stride = ImageStride(7);
   for (int i = 0; i < 3; ++i) {
-    const std::vector<uint8_t>& row = sink.writes[2 + i];
-    ASSERT_EQ(row.size(), 12u);
+    const uint8_t* row = file.data() + 54 + 12 * i;
     // File row i is picture line bottom - 1 - i, buffer row height - 1 - line.
     const uint32_t bufferRow = 6 - 1 - (rect.bottom - 1 - i);
     for (int b = 0; b < 9; ++b) EXPECT_EQ(row[b], image.pixels[bufferRow * stride + 6 + b]);
@@ -62,15 +71,38 @@ TEST(WriteBmp, OneWritePerHeaderAndPerRowBottomUp) {
   }
 }
 
+TEST(WriteBmp, LargeFilesGoOutInWholeChunksTheSameBytes) {
+  CImage image;
+  MakeImage(image, 1001, 800);  // rows of 3003 bytes padded to 3004: 2.4 MB
+  RecordingSink sink;
+  ASSERT_EQ(WriteBmp(image, {0, 0, 1001, 800}, Record, &sink), 1);
+  const size_t total = 54u + size_t{3004} * 800u;
+  ASSERT_EQ(sink.writes.size(), (total + kBmpWriteChunk - 1) / kBmpWriteChunk);
+  for (size_t i = 0; i + 1 < sink.writes.size(); ++i) EXPECT_EQ(sink.writes[i].size(), kBmpWriteChunk);
+  const std::vector<uint8_t> file = Joined(sink);
+  ASSERT_EQ(file.size(), total);
+  // Every row as the picture holds it, bottom-up, and its padding zero.
+  for (uint32_t row = 0; row < 800; ++row) {
+    const uint8_t* written = file.data() + 54 + size_t{3004} * row;
+    ASSERT_TRUE(std::equal(written, written + 3003, image.pixels + size_t{ImageStride(1001)} * row)) << row;
+    ASSERT_EQ(written[3003], 0) << row;
+  }
+}
+
 TEST(WriteBmp, StopsAtTheFirstFailedWrite) {
   CImage image;
-  MakeImage(image, 4, 4);
-  for (int failAt = 0; failAt < 6; ++failAt) {
+  MakeImage(image, 1001, 800);
+  for (int failAt = 0; failAt < 3; ++failAt) {
     RecordingSink sink;
     sink.failAt = failAt;
-    EXPECT_EQ(WriteBmp(image, {0, 0, 4, 4}, Record, &sink), 0) << failAt;
+    EXPECT_EQ(WriteBmp(image, {0, 0, 1001, 800}, Record, &sink), 0) << failAt;
     EXPECT_EQ(sink.writes.size(), static_cast<size_t>(failAt));
   }
+  CImage small;
+  MakeImage(small, 4, 4);
+  RecordingSink sink;
+  sink.failAt = 0;
+  EXPECT_EQ(WriteBmp(small, {0, 0, 4, 4}, Record, &sink), 0);
 }
 
 TEST(WriteBmp, RefusesRectanglesOutsideThePicture) {
