@@ -146,3 +146,15 @@ class ScopedSelect {
   HDC dc_;
   HGDIOBJ old_;
 };
+
+// The wait cursor for the lifetime of the scope, then the cursor before it.
+class ScopedWaitCursor {
+ public:
+  ScopedWaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~ScopedWaitCursor() { SetCursor(previous_); }
+  ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+  ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};

@@ -1,14 +1,19 @@
 // Opening a picture file: directly by path, or through the system's
-// open-file dialog extended by a preview panel that loads every selected
-// file and shows it scaled into a rounded frame.
+// open-file dialog extended by a preview panel that shows every selected
+// file scaled into a rounded frame. The preview is a reduced copy decoded
+// on a thread of its own, so that a large page never holds up the dialog;
+// the page itself is loaded once, when the user presses Open.
 #include "image/open_dialog_win.h"
 
 #include <commdlg.h>
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "app/message_box_win.h"
 #include "app/settings.h"
@@ -29,16 +34,64 @@ constexpr int kFrameBottomSpace = 70;
 constexpr int kFrameCorner = 8;
 constexpr COLORREF kFrameColour = RGB(160, 160, 160);
 
+constexpr UINT kPreviewReady = WM_APP + 1;  // lParam: the finished PreviewJob
+
+// What the panel and its preview threads share. A thread posts its result
+// only while the panel exists; the panel empties the channel under the lock
+// when it goes, so that no result is left behind unowned.
+struct PreviewChannel {
+  SRWLOCK lock = SRWLOCK_INIT;
+  HWND panel = nullptr;
+  LONG references = 1;
+};
+
+void ReleaseChannel(PreviewChannel* channel) {
+  if (InterlockedDecrement(&channel->references) == 0) delete channel;
+}
+
+struct PreviewJob {
+  PreviewChannel* channel = nullptr;
+  unsigned generation = 0;
+  wchar_t path[MAX_PATH] = L"";
+  uint32_t maxWidth = 0;
+  uint32_t maxHeight = 0;
+  CImage image;
+  uint32_t fullWidth = 0;
+  uint32_t fullHeight = 0;
+  int loaded = 0;
+};
+
+DWORD WINAPI DecodePreview(void* parameter) {
+  auto* job = static_cast<PreviewJob*>(parameter);
+  PreviewChannel* channel = job->channel;
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  job->loaded = LoadReduced(job->image, job->path, job->maxWidth, job->maxHeight, &job->fullWidth, &job->fullHeight);
+  if (SUCCEEDED(com)) CoUninitialize();
+  AcquireSRWLockExclusive(&channel->lock);
+  const bool posted = channel->panel != nullptr &&
+                      PostMessageW(channel->panel, kPreviewReady, 0, reinterpret_cast<LPARAM>(job));
+  ReleaseSRWLockExclusive(&channel->lock);
+  if (!posted) delete job;
+  ReleaseChannel(channel);
+  return 0;
+}
+
 // The dialog's state, handed to the hook through the record's custom data
 // and kept on the panel while the dialog is open.
 struct OpenDialogState {
-  CImage* image = nullptr;  // the incoming image
+  CImage* image = nullptr;  // the incoming image: the page, once Open is pressed
   int panelWidth = 0;       // the panel as the template made it
   int panelHeight = 0;
   RECT frame = {};  // in the panel's client coordinates
-  // The path whose picture the incoming image holds, so that OK can tell a
-  // typed name from the last selection.
-  wchar_t loadedPath[MAX_PATH] = L"";
+  PreviewChannel* channel = nullptr;
+  // The selected file, and the preview of it once its thread has finished:
+  // a reduced picture of a fullWidth x fullHeight page.
+  wchar_t selectedPath[MAX_PATH] = L"";
+  unsigned generation = 0;
+  bool previewPending = false;
+  std::unique_ptr<CImage> preview;
+  uint32_t fullWidth = 0;
+  uint32_t fullHeight = 0;
 };
 
 OpenDialogState* StateOf(HWND panel) {
@@ -49,25 +102,66 @@ bool PreviewChecked(HWND panel) { return IsDlgButtonChecked(panel, IDC_PREVIEW) 
 
 PixelRect FrameRect(const RECT& frame) { return {frame.left, frame.top, frame.right, frame.bottom}; }
 
-// Loads path into the incoming image scaled to fit the frame; on failure the
-// image is emptied. Returns the result of the load.
-int LoadPreview(HWND panel, OpenDialogState& state, const wchar_t* path) {
-  CImage& image = *state.image;
-  int loaded = path[0] != L'\0' && Load(image, path);
-  if (loaded) {
-    image.scale = PreviewScale(FrameRect(state.frame), image.width, image.height);
-    lstrcpynW(state.loadedPath, path, MAX_PATH);
-  } else {
-    image.Clear();
-    state.loadedPath[0] = L'\0';
-  }
+// Empties the frame and, with the Preview box checked, starts decoding the
+// selected file's preview. A result of an earlier selection that arrives
+// later is dropped.
+void RequestPreview(HWND panel, OpenDialogState& state) {
+  ++state.generation;
+  state.preview.reset();
+  state.previewPending = false;
   InvalidateRect(panel, &state.frame, TRUE);
-  return loaded;
+  if (state.selectedPath[0] == L'\0' || !PreviewChecked(panel)) return;
+  std::unique_ptr<PreviewJob> job(new (std::nothrow) PreviewJob);
+  if (job == nullptr) return;
+  job->channel = state.channel;
+  job->generation = state.generation;
+  lstrcpynW(job->path, state.selectedPath, MAX_PATH);
+  const int margin = 2 * 5;  // the frame's margin on each side
+  job->maxWidth = static_cast<uint32_t>(std::max(1L, state.frame.right - state.frame.left - margin));
+  job->maxHeight = static_cast<uint32_t>(std::max(1L, state.frame.bottom - state.frame.top - margin));
+  InterlockedIncrement(&state.channel->references);
+  HANDLE thread = CreateThread(nullptr, 0, DecodePreview, job.get(), 0, nullptr);
+  if (thread == nullptr) {
+    ReleaseChannel(state.channel);
+    return;
+  }
+  job.release();
+  CloseHandle(thread);
+  state.previewPending = true;
+}
+
+void OnPreviewReady(HWND panel, OpenDialogState& state, PreviewJob* finished) {
+  std::unique_ptr<PreviewJob> job(finished);
+  if (job->generation != state.generation) return;
+  state.previewPending = false;
+  if (!job->loaded) return;
+  state.preview.reset(new (std::nothrow) CImage);
+  if (state.preview == nullptr) return;
+  std::swap(state.preview->pixels, job->image.pixels);
+  std::swap(state.preview->width, job->image.width);
+  std::swap(state.preview->height, job->image.height);
+  state.fullWidth = job->fullWidth;
+  state.fullHeight = job->fullHeight;
+  InvalidateRect(panel, &state.frame, TRUE);
+}
+
+// The panel goes: no thread may post to it any more, and what they posted
+// is freed.
+void OnPreviewDestroy(HWND panel, OpenDialogState& state) {
+  AcquireSRWLockExclusive(&state.channel->lock);
+  state.channel->panel = nullptr;
+  MSG message;
+  while (PeekMessageW(&message, panel, kPreviewReady, kPreviewReady, PM_REMOVE)) {
+    delete reinterpret_cast<PreviewJob*>(message.lParam);
+  }
+  ReleaseSRWLockExclusive(&state.channel->lock);
+  SetWindowLongPtrW(panel, GWLP_USERDATA, 0);
 }
 
 void OnPreviewInit(HWND panel, const OPENFILENAMEW& record) {
   auto* state = reinterpret_cast<OpenDialogState*>(record.lCustData);
   SetWindowLongPtrW(panel, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  state->channel->panel = panel;
   TranslateDialog(panel, MAKEINTRESOURCEW(IDD_OPEN_PREVIEW));
   RECT rect = {};
   GetWindowRect(panel, &rect);
@@ -97,18 +191,20 @@ void OnSelectionChange(HWND panel, OpenDialogState& state) {
   const LRESULT length = SendMessageW(GetParent(panel), CDM_GETFILEPATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
   if (length <= 0 || length > MAX_PATH) path[0] = L'\0';
   path[MAX_PATH - 1] = L'\0';
-  LoadPreview(panel, state, path);
+  lstrcpynW(state.selectedPath, path, MAX_PATH);
+  RequestPreview(panel, state);
 }
 
-// OK stands only when the incoming image holds the picture of the path the
-// dialog is about to return; a typed name is loaded here, as no selection
-// change announced it.
+// OK stands only when the file the dialog is about to return opens: the
+// page is loaded here, whether it was selected or typed.
 BOOL OnFileOk(HWND panel, OpenDialogState& state, const OFNOTIFYW& notify) {
   const wchar_t* path = notify.lpOFN != nullptr ? notify.lpOFN->lpstrFile : nullptr;
-  if (path != nullptr && (state.image->pixels == nullptr || std::wcscmp(path, state.loadedPath) != 0)) {
-    LoadPreview(panel, state, path);
+  int loaded = 0;
+  if (path != nullptr && path[0] != L'\0') {
+    ScopedWaitCursor wait;
+    loaded = Load(*state.image, path);
   }
-  if (state.image->pixels == nullptr) {
+  if (!loaded) {
     SetWindowLongPtrW(panel, DWLP_MSGRESULT, 1);
     return TRUE;
   }
@@ -142,12 +238,14 @@ void PaintPreview(HWND panel, const OpenDialogState& state) {
     RoundRect(dc, state.frame.left, state.frame.top, state.frame.right, state.frame.bottom, kFrameCorner,
               kFrameCorner);
   }
-  const CImage& image = *state.image;
-  if (preview && image.pixels != nullptr) {
+  if (preview && state.preview != nullptr) {
+    // Where the whole page would stand at the frame's zoom.
+    const double scale = PreviewScale(FrameRect(state.frame), state.fullWidth, state.fullHeight);
     int32_t x = 0;
     int32_t y = 0;
-    PreviewOrigin(FrameRect(state.frame), image.width, image.height, image.scale, &x, &y);
-    Draw(image, dc, x, y);
+    PreviewOrigin(FrameRect(state.frame), state.fullWidth, state.fullHeight, scale, &x, &y);
+    DrawStretched(*state.preview, dc, x, y, static_cast<int>(state.fullWidth * scale),
+                  static_cast<int>(state.fullHeight * scale));
   }
   EndPaint(panel, &paint);
 }
@@ -187,19 +285,31 @@ std::unique_ptr<CImage> OpenImageFile(wchar_t (&path)[MAX_PATH]) {
   if (image == nullptr) return nullptr;
 
   if (path[0] != L'\0') {
-    if (Load(*image, path)) return image;
+    int loaded = 0;
+    {
+      ScopedWaitCursor wait;
+      loaded = Load(*image, path);
+    }
+    if (loaded) return image;
     ShowOpenFailure(path);
     return nullptr;
   }
 
   OpenDialogState state;
   state.image = image.get();
+  state.channel = new (std::nothrow) PreviewChannel;
+  if (state.channel == nullptr) return nullptr;
+  struct ChannelOwner {
+    PreviewChannel* channel;
+    ~ChannelOwner() { ReleaseChannel(channel); }
+  } channelOwner{state.channel};
   OPENFILENAMEW record = {};
   record.lStructSize = OpenRecordSize();
   record.hwndOwner = MainWindow();
   record.hInstance = AppInstance();
   record.lpstrFilter = LookupFilterText(
-      L"200", L"Image Files(*.bmp;*.jpg;*.gif)\0*.bmp;*.jpg;*.gif\0All Files(*.*)\0*.*\0");
+      L"200", L"Image Files(*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.tif;*.tiff)\0*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.tif;*.tiff\0"
+      L"All Files(*.*)\0*.*\0");
   record.lpstrFile = path;
   record.nMaxFile = MAX_PATH;
   record.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_FILEMUSTEXIST | OFN_EXPLORER |
@@ -230,7 +340,20 @@ UINT_PTR CALLBACK OpenHookProc(HWND panel, UINT message, WPARAM wParam, LPARAM l
       PaintPreview(panel, *state);
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_PREVIEW && HIWORD(wParam) == BN_CLICKED) InvalidateRect(panel, &state->frame, TRUE);
+      if (LOWORD(wParam) == IDC_PREVIEW && HIWORD(wParam) == BN_CLICKED) {
+        // Checked again: the selection's preview was not decoded meanwhile.
+        if (PreviewChecked(panel) && state->preview == nullptr && !state->previewPending) {
+          RequestPreview(panel, *state);
+        } else {
+          InvalidateRect(panel, &state->frame, TRUE);
+        }
+      }
+      return 0;
+    case kPreviewReady:
+      OnPreviewReady(panel, *state, reinterpret_cast<PreviewJob*>(lParam));
+      return 0;
+    case WM_DESTROY:
+      OnPreviewDestroy(panel, *state);
       return 0;
     default:
       return 0;

@@ -23,3 +23,5 @@ list(APPEND PICSELLE_WIN_SOURCES
   image/image_dialogs_win.cpp)
 list(APPEND PICSELLE_CORE_SOURCES
   image/byte_shuffle.cpp)
+list(APPEND PICSELLE_CORE_SOURCES
+  image/picture_header.cpp)

@@ -246,6 +246,16 @@ void ExpectRect(const RECT& actual, const RECT& expected, const char* what) {
   EXPECT_EQ(actual.bottom, expected.bottom) << what;
 }
 
+// Waits until the preview, decoded on a thread of its own, shows a picture
+// of this colour in the frame.
+Step WaitForPreview(COLORREF colour) {
+  return [colour](HWND dialog) {
+    UpdateWindow(Panel(dialog));
+    const PixelSurface capture(Panel(dialog));
+    return capture.Find(colour, Inside(ExpectedFrame(dialog))).right != 0;
+  };
+}
+
 // A picture of the dialog, frame included, into the test-output folder.
 void SaveDialogShot(HWND dialog, const wchar_t* name) {
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -296,6 +306,7 @@ TEST_F(OpenDialogTest, PreviewShowsTheSelectionAndOkOpensTheReturnedPath) {
         EXPECT_EQ(box.top, frame.bottom + 5);
       }),
       Select(L"wide.bmp"),
+      WaitForPreview(kWideColour),
       Check([](HWND dialog) {
         const RECT frame = ExpectedFrame(dialog);
         const PixelSurface capture(Panel(dialog));
@@ -347,6 +358,10 @@ TEST_F(OpenDialogTest, WithoutPreviewTheFrameStaysEmptyButOkStillOpens) {
         const PixelSurface capture(Panel(dialog));
         EXPECT_EQ(capture.Find(kWideColour, Inside(frame)).right, 0);
       }),
+      // Checked again: the selection's preview is decoded then.
+      Check([](HWND dialog) { SendMessageW(PreviewBox(dialog), BM_CLICK, 0, 0); }),
+      WaitForPreview(kWideColour),
+      Check([](HWND dialog) { SendMessageW(PreviewBox(dialog), BM_CLICK, 0, 0); }),
       PressOk(),
   };
   std::unique_ptr<CImage> image = RunDialog(std::move(steps), path);

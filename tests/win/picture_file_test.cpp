@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +15,15 @@
 #include "test_support_win.h"
 
 namespace {
+
+// The program decodes on threads that have joined COM, as its own start-up
+// does for the main thread.
+class ComEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { CoInitialize(nullptr); }
+  void TearDown() override { CoUninitialize(); }
+};
+testing::Environment* const kCom = testing::AddGlobalTestEnvironment(new ComEnvironment);
 
 struct Rgb {
   int r, g, b;
@@ -115,6 +126,133 @@ TEST(Load, FailureLeavesTheImageAsItWas) {
     EXPECT_EQ(image.height, 4u);
     EXPECT_EQ(image.scale, 0.75);
     EXPECT_EQ(PixelAt(image, 8, 3).r, Pattern(8, 3).r);
+  }
+}
+
+// The pixels PIL decoded from a fixture (tools/make_fixtures.py), top row
+// first, red-green-blue.
+struct Expected {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+Expected ReadPpm(const std::wstring& path) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  Expected e;
+  unsigned width = 0, height = 0, maximum = 0;
+  int consumed = 0;
+  const std::string text(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 32));
+  if (std::sscanf(text.c_str(), "P6 %u %u %u%n", &width, &height, &maximum, &consumed) != 3) return e;
+  e.width = width;
+  e.height = height;
+  e.rgb.assign(bytes.begin() + consumed + 1, bytes.end());
+  return e;
+}
+
+// The largest difference of any channel of any pixel, or -1 when the sizes
+// differ.
+int WorstDifference(const CImage& image, const Expected& e) {
+  if (image.width != e.width || image.height != e.height || e.rgb.size() < size_t{3} * e.width * e.height) return -1;
+  int worst = 0;
+  for (uint32_t y = 0; y < e.height; ++y) {
+    for (uint32_t x = 0; x < e.width; ++x) {
+      const Rgb got = PixelAt(image, x, y);
+      const uint8_t* want = &e.rgb[3 * (static_cast<size_t>(y) * e.width + x)];
+      worst = std::max({worst, std::abs(got.r - want[0]), std::abs(got.g - want[1]), std::abs(got.b - want[2])});
+    }
+  }
+  return worst;
+}
+
+struct FormatCase {
+  const wchar_t* file;
+  int tolerance;  // 0 where the format is lossless
+};
+
+// Every format and kind the program opens, against an independent decoder.
+// JPEG decoders differ by their rounding (and, for CMYK, their formulas,
+// which agree without black ink); a 16-bit PNG keeps its upper bytes.
+TEST(Load, DecodesEveryFormatAsAnIndependentDecoderDoes) {
+  const FormatCase cases[] = {
+      {L"bmp24.bmp", 0},          {L"bmp24-top-down.bmp", 0}, {L"bmp8.bmp", 0},         {L"gif.gif", 0},
+      {L"jpeg-baseline.jpg", 4},  {L"jpeg-progressive.jpg", 4}, {L"jpeg-grey.jpg", 3},  {L"jpeg-cmyk.jpg", 6},
+      {L"png-rgb.png", 0},        {L"png-rgba.png", 0},       {L"png-palette.png", 0},  {L"png-16bit.png", 1},
+      {L"tiff-plain.tif", 0},     {L"tiff-lzw.tif", 0},       {L"tiff-pages.tif", 0},
+  };
+  for (const FormatCase& c : cases) {
+    const std::wstring path = FixturePath((std::wstring(L"formats\\") + c.file).c_str());
+    SCOPED_TRACE(testing::Message() << "file " << std::string(path.begin(), path.end()));
+    CImage image;
+    ASSERT_EQ(Load(image, path.c_str()), 1);
+    const int worst = WorstDifference(image, ReadPpm(path + L".ppm"));
+    EXPECT_GE(worst, 0) << image.width << " x " << image.height;
+    EXPECT_LE(worst, c.tolerance);
+    // Nothing but the file's pixels: the rows' padding is zero.
+    const uint32_t stride = ImageStride(image.width);
+    for (uint32_t y = 0; y < image.height; ++y) {
+      for (uint32_t pad = image.width * 3; pad < stride; ++pad) ASSERT_EQ(image.pixels[y * stride + pad], 0);
+    }
+  }
+}
+
+// A header claiming a picture beyond one buffer never reaches a decoder, and
+// a BMP whose rows stop short is refused, whatever decoder would take it.
+TEST(Load, RefusesHostileHeadersAndMissingRows) {
+  const wchar_t* files[] = {L"refused-65500.jpg", L"refused-short-bitfields.bmp"};
+  CImage image;
+  MakePatternImage(image, 9, 4);
+  image.scale = 0.5;
+  uint8_t* const buffer = image.pixels;
+  for (const wchar_t* file : files) {
+    const std::wstring path = FixturePath((std::wstring(L"formats\\") + file).c_str());
+    SCOPED_TRACE(testing::Message() << "file " << std::string(path.begin(), path.end()));
+    EXPECT_EQ(Load(image, path.c_str()), 0);
+    EXPECT_EQ(image.pixels, buffer);
+    EXPECT_EQ(image.width, 9u);
+    EXPECT_EQ(image.scale, 0.5);
+    uint32_t fullWidth = 0, fullHeight = 0;
+    EXPECT_EQ(LoadReduced(image, path.c_str(), 100, 100, &fullWidth, &fullHeight), 0);
+    EXPECT_EQ(image.pixels, buffer);
+  }
+}
+
+// The reduced copy: the page's nearest pixels fitted into the box, the
+// page's own size reported; a picture smaller than the box stays whole.
+TEST(LoadReduced, FitsThePictureIntoTheBox) {
+  CImage page;
+  MakePatternImage(page, 301, 157);
+  const std::wstring path = TestOutputPath(L"reduced_page.bmp");
+  ASSERT_EQ(SaveBmp(page, path.c_str(), {0, 0, 301, 157}), 1);
+  struct {
+    uint32_t maxWidth, maxHeight, width, height;
+  } boxes[] = {{100, 100, 100, 52}, {301, 40, 76, 40}, {400, 400, 301, 157}};
+  for (const auto& box : boxes) {
+    CImage reduced;
+    uint32_t fullWidth = 0, fullHeight = 0;
+    ASSERT_EQ(LoadReduced(reduced, path.c_str(), box.maxWidth, box.maxHeight, &fullWidth, &fullHeight), 1);
+    EXPECT_EQ(fullWidth, 301u);
+    EXPECT_EQ(fullHeight, 157u);
+    ASSERT_EQ(reduced.width, box.width);
+    ASSERT_EQ(reduced.height, box.height);
+    for (uint32_t y = 0; y < reduced.height; y += 7) {
+      for (uint32_t x = 0; x < reduced.width; x += 5) {
+        const Rgb got = PixelAt(reduced, x, y);
+        const Rgb want = Pattern(static_cast<int>(x * 301 / reduced.width), static_cast<int>(y * 157 / reduced.height));
+        ASSERT_EQ(got.r, want.r) << x << ", " << y;
+        ASSERT_EQ(got.b, want.b) << x << ", " << y;
+      }
+    }
+  }
+  // Through the imaging component: a JPEG and a PNG of 40 x 24 into 20 x 20.
+  for (const wchar_t* file : {L"jpeg-baseline.jpg", L"png-rgb.png"}) {
+    const std::wstring fixture = FixturePath((std::wstring(L"formats\\") + file).c_str());
+    CImage reduced;
+    uint32_t fullWidth = 0, fullHeight = 0;
+    ASSERT_EQ(LoadReduced(reduced, fixture.c_str(), 20, 20, &fullWidth, &fullHeight), 1);
+    EXPECT_EQ(fullWidth, 40u);
+    EXPECT_EQ(fullHeight, 24u);
+    EXPECT_EQ(reduced.width, 20u);
+    EXPECT_EQ(reduced.height, 12u);
   }
 }
 

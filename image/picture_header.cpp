@@ -1,0 +1,247 @@
+#include "image/picture_header.h"
+
+#include <cstring>
+
+#include "image/image.h"
+
+namespace {
+
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+constexpr uint32_t kBiAlphaBitfields = 6;
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint32_t Be32(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+// Reads a file forward through a small window, so that walking a JPEG's
+// markers or a GIF's blocks costs one read of the file per 4 KB, whatever
+// the file holds.
+class ForwardReader {
+ public:
+  ForwardReader(ReadBytesAt read, void* file, uint64_t fileSize, uint64_t at)
+      : read_(read), file_(file), fileSize_(fileSize), at_(at) {}
+
+  uint64_t Position() const { return at_; }
+
+  bool Byte(uint8_t* value) {
+    if (at_ < windowStart_ || at_ >= windowStart_ + windowLength_) {
+      if (at_ >= fileSize_) return false;
+      const uint64_t left = fileSize_ - at_;
+      const uint32_t length = left < sizeof(window_) ? static_cast<uint32_t>(left) : sizeof(window_);
+      if (!read_(file_, at_, window_, length)) return false;
+      windowStart_ = at_;
+      windowLength_ = length;
+    }
+    *value = window_[at_ - windowStart_];
+    ++at_;
+    return true;
+  }
+
+  bool Bytes(uint8_t* buffer, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!Byte(&buffer[i])) return false;
+    }
+    return true;
+  }
+
+  bool Skip(uint64_t count) {
+    if (count > fileSize_ - at_) return false;
+    at_ += count;
+    return true;
+  }
+
+ private:
+  ReadBytesAt read_;
+  void* file_;
+  uint64_t fileSize_;
+  uint64_t at_;
+  uint64_t windowStart_ = 0;
+  uint32_t windowLength_ = 0;
+  uint8_t window_[4096];
+};
+
+// The picture the size describes fits one 24-bit buffer.
+HeaderVerdict Sized(PictureHeader* header, uint64_t width, uint64_t height) {
+  uint32_t bytes = 0;
+  if (width == 0 || height == 0 || width > UINT32_MAX || height > UINT32_MAX ||
+      !ImageBufferSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height), &bytes)) {
+    return HeaderVerdict::kRefused;
+  }
+  header->width = static_cast<uint32_t>(width);
+  header->height = static_cast<uint32_t>(height);
+  return HeaderVerdict::kOk;
+}
+
+HeaderVerdict ReadBmp(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header) {
+  uint8_t bytes[14 + 40] = {};
+  if (fileSize < 14 + 12 || !read(file, 0, bytes, fileSize < sizeof(bytes) ? 14 + 12 : sizeof(bytes))) {
+    return HeaderVerdict::kRefused;
+  }
+  header->format = PictureFormat::kBmp;
+  header->dataOffset = Le32(bytes + 10);
+  const uint32_t infoSize = Le32(bytes + 14);
+  int64_t width = 0;
+  int64_t height = 0;
+  if (infoSize == 12) {  // the OS/2 core header: unsigned 16-bit sides, no compression
+    width = Le16(bytes + 18);
+    height = Le16(bytes + 20);
+    header->bitCount = Le16(bytes + 24);
+    header->compression = kBiRgb;
+  } else if (infoSize >= 40 && fileSize >= sizeof(bytes)) {
+    width = static_cast<int32_t>(Le32(bytes + 18));
+    height = static_cast<int32_t>(Le32(bytes + 22));
+    header->bitCount = Le16(bytes + 28);
+    header->compression = Le32(bytes + 30);
+  } else {
+    return HeaderVerdict::kRefused;
+  }
+  header->topDown = height < 0;
+  if (height < 0) height = -height;
+  if (width <= 0) return HeaderVerdict::kRefused;
+  const HeaderVerdict sized = Sized(header, static_cast<uint64_t>(width), static_cast<uint64_t>(height));
+  if (sized != HeaderVerdict::kOk) return sized;
+
+  // Rows stored as they are must all be in the file: a decoder would
+  // otherwise fill the missing ones from whatever its memory held.
+  const uint32_t c = header->compression;
+  if (c == kBiRgb || c == kBiBitfields || c == kBiAlphaBitfields) {
+    const uint16_t bits = header->bitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+      return HeaderVerdict::kRefused;
+    }
+    const uint64_t stride = (static_cast<uint64_t>(header->width) * bits + 31) / 32 * 4;
+    const uint64_t needed = static_cast<uint64_t>(header->dataOffset) + stride * header->height;
+    if (needed > fileSize) return HeaderVerdict::kRefused;
+  }
+  return HeaderVerdict::kOk;
+}
+
+bool IsJpegFrameMarker(uint8_t marker) {
+  // SOF0-SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+HeaderVerdict ReadJpeg(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header) {
+  header->format = PictureFormat::kJpeg;
+  ForwardReader reader(read, file, fileSize, 2);
+  for (;;) {
+    uint8_t byte = 0;
+    if (!reader.Byte(&byte)) return HeaderVerdict::kRefused;
+    if (byte != 0xFF) return HeaderVerdict::kRefused;
+    uint8_t marker = 0xFF;
+    while (marker == 0xFF) {  // fill bytes
+      if (!reader.Byte(&marker)) return HeaderVerdict::kRefused;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return HeaderVerdict::kRefused;  // no frame first
+    uint8_t lengthBytes[2];
+    if (!reader.Bytes(lengthBytes, 2)) return HeaderVerdict::kRefused;
+    const uint16_t length = Be16(lengthBytes);
+    if (length < 2) return HeaderVerdict::kRefused;
+    if (IsJpegFrameMarker(marker)) {
+      uint8_t frame[5];
+      if (length < 2 + sizeof(frame) || !reader.Bytes(frame, sizeof(frame))) return HeaderVerdict::kRefused;
+      // A height of 0 would come later in a DNL marker, which decoders do
+      // not take: refused like any other empty size.
+      return Sized(header, Be16(frame + 3), Be16(frame + 1));
+    }
+    if (!reader.Skip(length - 2u)) return HeaderVerdict::kRefused;
+  }
+}
+
+HeaderVerdict ReadPng(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header) {
+  header->format = PictureFormat::kPng;
+  uint8_t bytes[24];
+  if (fileSize < sizeof(bytes) || !read(file, 0, bytes, sizeof(bytes))) return HeaderVerdict::kRefused;
+  if (std::memcmp(bytes + 12, "IHDR", 4) != 0) return HeaderVerdict::kRefused;
+  return Sized(header, Be32(bytes + 16), Be32(bytes + 20));
+}
+
+// The logical screen and the first image, whose sides can each exceed it.
+HeaderVerdict ReadGif(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header) {
+  header->format = PictureFormat::kGif;
+  ForwardReader reader(read, file, fileSize, 6);
+  uint8_t screen[7];
+  if (!reader.Bytes(screen, sizeof(screen))) return HeaderVerdict::kRefused;
+  if (Sized(header, Le16(screen), Le16(screen + 2)) != HeaderVerdict::kOk) return HeaderVerdict::kRefused;
+  if ((screen[4] & 0x80) != 0 && !reader.Skip(3u << ((screen[4] & 7) + 1))) return HeaderVerdict::kRefused;
+  for (;;) {
+    uint8_t block = 0;
+    if (!reader.Byte(&block)) return HeaderVerdict::kRefused;
+    if (block == 0x2C) {
+      uint8_t image[8];
+      if (!reader.Bytes(image, sizeof(image))) return HeaderVerdict::kRefused;
+      PictureHeader first;
+      return Sized(&first, Le16(image + 4), Le16(image + 6));
+    }
+    if (block != 0x21) return HeaderVerdict::kRefused;  // the trailer or damage: no image
+    uint8_t label = 0;
+    if (!reader.Byte(&label)) return HeaderVerdict::kRefused;
+    for (;;) {
+      uint8_t count = 0;
+      if (!reader.Byte(&count)) return HeaderVerdict::kRefused;
+      if (count == 0) break;
+      if (!reader.Skip(count)) return HeaderVerdict::kRefused;
+    }
+  }
+}
+
+// The first image of the file (a multi-page file opens its first page).
+HeaderVerdict ReadTiff(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header, bool little) {
+  header->format = PictureFormat::kTiff;
+  auto u16 = [little](const uint8_t* p) { return little ? Le16(p) : Be16(p); };
+  auto u32 = [little](const uint8_t* p) { return little ? Le32(p) : Be32(p); };
+  uint8_t start[8];
+  if (!read(file, 0, start, sizeof(start))) return HeaderVerdict::kRefused;
+  const uint64_t directory = u32(start + 4);
+  uint8_t countBytes[2];
+  if (directory + 2 > fileSize || !read(file, directory, countBytes, 2)) return HeaderVerdict::kRefused;
+  const uint16_t count = u16(countBytes);
+  if (directory + 2 + 12ull * count > fileSize) return HeaderVerdict::kRefused;
+  ForwardReader reader(read, file, fileSize, directory + 2);
+  uint64_t width = 0;
+  uint64_t height = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint8_t entry[12];
+    if (!reader.Bytes(entry, sizeof(entry))) return HeaderVerdict::kRefused;
+    const uint16_t tag = u16(entry);
+    const uint16_t type = u16(entry + 2);
+    uint64_t value = 0;
+    if (type == 3) {  // SHORT
+      value = u16(entry + 8);
+    } else if (type == 4) {  // LONG
+      value = u32(entry + 8);
+    } else {
+      continue;
+    }
+    if (tag == 256) width = value;
+    if (tag == 257) height = value;
+  }
+  return Sized(header, width, height);
+}
+
+}  // namespace
+
+HeaderVerdict ReadPictureHeader(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header) {
+  *header = PictureHeader();
+  uint8_t magic[8] = {};
+  const uint32_t magicLength = fileSize < sizeof(magic) ? static_cast<uint32_t>(fileSize) : sizeof(magic);
+  if (magicLength < 2 || !read(file, 0, magic, magicLength)) return HeaderVerdict::kUnknown;
+
+  if (magic[0] == 'B' && magic[1] == 'M') return ReadBmp(read, file, fileSize, header);
+  if (magic[0] == 0xFF && magic[1] == 0xD8) return ReadJpeg(read, file, fileSize, header);
+  static const uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (magicLength == 8 && std::memcmp(magic, kPngMagic, 8) == 0) return ReadPng(read, file, fileSize, header);
+  if (magicLength >= 6 && (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0)) {
+    return ReadGif(read, file, fileSize, header);
+  }
+  if (magicLength == 8 && std::memcmp(magic, "II*\0", 4) == 0) return ReadTiff(read, file, fileSize, header, true);
+  if (magicLength == 8 && std::memcmp(magic, "MM\0*", 4) == 0) return ReadTiff(read, file, fileSize, header, false);
+  return HeaderVerdict::kUnknown;
+}
+
+bool IsPlain24BitBmp(const PictureHeader& header) {
+  return header.format == PictureFormat::kBmp && header.bitCount == 24 && header.compression == kBiRgb;
+}

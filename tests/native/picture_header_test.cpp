@@ -1,0 +1,216 @@
+#include "image/picture_header.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct MemoryFile {
+  Bytes bytes;
+  int reads = 0;
+};
+
+int ReadMemory(void* file, uint64_t offset, void* buffer, uint32_t count) {
+  auto* memory = static_cast<MemoryFile*>(file);
+  ++memory->reads;
+  if (offset > memory->bytes.size() || count > memory->bytes.size() - offset) return 0;
+  std::memcpy(buffer, memory->bytes.data() + offset, count);
+  return 1;
+}
+
+void Put16(Bytes& b, size_t at, uint32_t v, bool big = false) {
+  if (b.size() < at + 2) b.resize(at + 2);
+  b[at + (big ? 1 : 0)] = static_cast<uint8_t>(v);
+  b[at + (big ? 0 : 1)] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, size_t at, uint32_t v, bool big = false) {
+  if (b.size() < at + 4) b.resize(at + 4);
+  for (int i = 0; i < 4; ++i) b[at + (big ? 3 - i : i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A BMP of the given header whose pixel data is `dataBytes` long.
+Bytes Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression, uint64_t dataBytes) {
+  Bytes b(54, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 10, 54);
+  Put32(b, 14, 40);
+  Put32(b, 18, static_cast<uint32_t>(width));
+  Put32(b, 22, static_cast<uint32_t>(height));
+  Put16(b, 26, 1);
+  Put16(b, 28, bits);
+  Put32(b, 30, compression);
+  b.resize(54 + dataBytes, 0x11);
+  return b;
+}
+
+Bytes JpegWithFrame(uint16_t width, uint16_t height, bool exifFirst) {
+  Bytes b = {0xFF, 0xD8};
+  if (exifFirst) {  // an APP1 segment and fill bytes before the frame
+    b.insert(b.end(), {0xFF, 0xE1, 0x10, 0x02});
+    b.resize(b.size() + 0x1000, 'x');
+    b.insert(b.end(), {0xFF, 0xFF});
+  }
+  b.insert(b.end(), {0xFF, 0xC2, 0x00, 0x11, 0x08});
+  b.push_back(static_cast<uint8_t>(height >> 8));
+  b.push_back(static_cast<uint8_t>(height));
+  b.push_back(static_cast<uint8_t>(width >> 8));
+  b.push_back(static_cast<uint8_t>(width));
+  b.resize(b.size() + 10, 0);
+  return b;
+}
+
+Bytes Png(uint32_t width, uint32_t height) {
+  Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  Put32(b, 16, width, true);
+  Put32(b, 20, height, true);
+  b.resize(40, 0);
+  return b;
+}
+
+Bytes Gif(uint16_t screenWidth, uint16_t screenHeight, uint16_t imageWidth, uint16_t imageHeight) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+  Put16(b, 6, screenWidth);
+  Put16(b, 8, screenHeight);
+  b.insert(b.end(), {0x80, 0, 0});                        // a global table of 2 colours
+  b.resize(b.size() + 6, 0);
+  b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});      // a graphic control extension
+  b.push_back(0x2C);
+  const size_t at = b.size();
+  Put16(b, at + 4, imageWidth);
+  Put16(b, at + 6, imageHeight);
+  b.resize(at + 20, 0);
+  return b;
+}
+
+Bytes Tiff(uint32_t width, uint32_t height, bool big, uint16_t widthType) {
+  Bytes b = big ? Bytes{'M', 'M', 0, '*'} : Bytes{'I', 'I', '*', 0};
+  Put32(b, 4, 8, big);
+  Put16(b, 8, 3, big);
+  const uint16_t tags[3] = {254, 256, 257};
+  const uint16_t types[3] = {4, widthType, 4};
+  const uint32_t values[3] = {0, width, height};
+  for (int i = 0; i < 3; ++i) {
+    const size_t at = 10 + 12 * i;
+    Put16(b, at, tags[i], big);
+    Put16(b, at + 2, types[i], big);
+    Put32(b, at + 4, 1, big);
+    if (types[i] == 3) {
+      Put16(b, at + 8, values[i], big);
+      Put16(b, at + 10, 0, big);
+    } else {
+      Put32(b, at + 8, values[i], big);
+    }
+  }
+  Put32(b, 46, 0, big);
+  return b;
+}
+
+struct HeaderCase {
+  const char* name;
+  Bytes bytes;
+  HeaderVerdict verdict;
+  PictureFormat format;
+  uint32_t width, height;
+};
+
+TEST(PictureHeader, ReadsTheSizeOrRefusesTheFile) {
+  Bytes cutPng = Png(10, 10);
+  cutPng.resize(20);
+  Bytes noFrame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0, 0, 0, 0, 0, 0};
+  Bytes jpegCut = JpegWithFrame(100, 100, true);
+  jpegCut.resize(300);
+  Bytes osCore(26 + 12 * 3 * 2, 0);  // OS/2 core header, 12 x 3 24-bit: rows of 36 bytes
+  osCore[0] = 'B';
+  osCore[1] = 'M';
+  Put32(osCore, 10, 26);
+  Put32(osCore, 14, 12);
+  Put16(osCore, 18, 12);
+  Put16(osCore, 20, 2);
+  Put16(osCore, 22, 1);
+  Put16(osCore, 24, 24);
+  Bytes gifTrailer = Gif(10, 10, 5, 5);
+  gifTrailer[19] = 0x3B;  // the trailer where the extension was: no image at all
+
+  const HeaderCase cases[] = {
+      {"24-bit BMP, 5 x 3", Bmp(5, 3, 24, 0, 16 * 3), HeaderVerdict::kOk, PictureFormat::kBmp, 5, 3},
+      {"top-down BMP", Bmp(5, -3, 24, 0, 16 * 3), HeaderVerdict::kOk, PictureFormat::kBmp, 5, 3},
+      {"BMP one byte short", Bmp(5, 3, 24, 0, 16 * 3 - 1), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
+      {"32-bit bit-field BMP cut short", Bmp(64, 64, 32, 3, 64 * 4 * 10), HeaderVerdict::kRefused,
+       PictureFormat::kBmp, 0, 0},
+      {"8-bit BMP rows padded", Bmp(5, 2, 8, 0, 16), HeaderVerdict::kOk, PictureFormat::kBmp, 5, 2},
+      {"RLE BMP: the decoder's to judge", Bmp(5, 2, 8, 1, 4), HeaderVerdict::kOk, PictureFormat::kBmp, 5, 2},
+      {"BMP of width 0", Bmp(0, 2, 24, 0, 64), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
+      {"BMP of 7 bits", Bmp(2, 2, 7, 0, 64), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
+      {"BMP over 4 GB", Bmp(40000, 40000, 24, 0, 16), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
+      {"OS/2 core BMP", osCore, HeaderVerdict::kOk, PictureFormat::kBmp, 12, 2},
+      {"JPEG after APP1 and fill", JpegWithFrame(5100, 7000, true), HeaderVerdict::kOk, PictureFormat::kJpeg, 5100,
+       7000},
+      {"JPEG claiming 65500 x 65500", JpegWithFrame(65500, 65500, false), HeaderVerdict::kRefused,
+       PictureFormat::kJpeg, 0, 0},
+      {"JPEG 20000 x 20000 fits", JpegWithFrame(20000, 20000, false), HeaderVerdict::kOk, PictureFormat::kJpeg,
+       20000, 20000},
+      {"JPEG of height 0 (DNL)", JpegWithFrame(10, 0, false), HeaderVerdict::kRefused, PictureFormat::kJpeg, 0, 0},
+      {"JPEG scan before frame", noFrame, HeaderVerdict::kRefused, PictureFormat::kJpeg, 0, 0},
+      {"JPEG cut inside APP1", jpegCut, HeaderVerdict::kRefused, PictureFormat::kJpeg, 0, 0},
+      {"PNG", Png(640, 480), HeaderVerdict::kOk, PictureFormat::kPng, 640, 480},
+      {"PNG of 2^31 rows", Png(1, 0x80000000u), HeaderVerdict::kRefused, PictureFormat::kPng, 0, 0},
+      {"PNG cut in IHDR", cutPng, HeaderVerdict::kRefused, PictureFormat::kPng, 0, 0},
+      {"GIF", Gif(30, 20, 30, 20), HeaderVerdict::kOk, PictureFormat::kGif, 30, 20},
+      {"GIF image larger than its screen", Gif(10, 10, 65535, 65535), HeaderVerdict::kRefused,
+       PictureFormat::kGif, 0, 0},
+      {"GIF without an image", gifTrailer, HeaderVerdict::kRefused, PictureFormat::kGif, 0, 0},
+      {"TIFF little-endian", Tiff(300, 200, false, 4), HeaderVerdict::kOk, PictureFormat::kTiff, 300, 200},
+      {"TIFF big-endian SHORT width", Tiff(300, 200, true, 3), HeaderVerdict::kOk, PictureFormat::kTiff, 300, 200},
+      {"TIFF over 4 GB", Tiff(100000, 100000, false, 4), HeaderVerdict::kRefused, PictureFormat::kTiff, 0, 0},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, HeaderVerdict::kUnknown, PictureFormat::kUnknown, 0, 0},
+      {"empty", Bytes{}, HeaderVerdict::kUnknown, PictureFormat::kUnknown, 0, 0},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFile file{c.bytes};
+    PictureHeader header;
+    ASSERT_EQ(ReadPictureHeader(ReadMemory, &file, file.bytes.size(), &header), c.verdict);
+    EXPECT_EQ(header.format, c.format);
+    if (c.verdict == HeaderVerdict::kOk) {
+      EXPECT_EQ(header.width, c.width);
+      EXPECT_EQ(header.height, c.height);
+    }
+  }
+}
+
+TEST(PictureHeader, TellsThePlain24BitBmpAndItsOrientation) {
+  MemoryFile up{Bmp(5, 3, 24, 0, 48)};
+  MemoryFile down{Bmp(5, -3, 24, 0, 48)};
+  MemoryFile eight{Bmp(5, 3, 8, 0, 48)};
+  PictureHeader header;
+  ASSERT_EQ(ReadPictureHeader(ReadMemory, &up, up.bytes.size(), &header), HeaderVerdict::kOk);
+  EXPECT_TRUE(IsPlain24BitBmp(header));
+  EXPECT_FALSE(header.topDown);
+  EXPECT_EQ(header.dataOffset, 54u);
+  ASSERT_EQ(ReadPictureHeader(ReadMemory, &down, down.bytes.size(), &header), HeaderVerdict::kOk);
+  EXPECT_TRUE(IsPlain24BitBmp(header));
+  EXPECT_TRUE(header.topDown);
+  ASSERT_EQ(ReadPictureHeader(ReadMemory, &eight, eight.bytes.size(), &header), HeaderVerdict::kOk);
+  EXPECT_FALSE(IsPlain24BitBmp(header));
+}
+
+// Walking a long run of segments reads the file in windows, not byte by byte.
+TEST(PictureHeader, AJpegsSegmentsAreReadInWindows) {
+  Bytes b = {0xFF, 0xD8};
+  for (int i = 0; i < 2000; ++i) b.insert(b.end(), {0xFF, 0xFE, 0x00, 0x04, 'a', 'b'});  // comments
+  const Bytes frame = JpegWithFrame(64, 48, false);
+  b.insert(b.end(), frame.begin() + 2, frame.end());
+  MemoryFile file{b};
+  PictureHeader header;
+  ASSERT_EQ(ReadPictureHeader(ReadMemory, &file, file.bytes.size(), &header), HeaderVerdict::kOk);
+  EXPECT_EQ(header.width, 64u);
+  EXPECT_LT(file.reads, 10);
+}
+
+}  // namespace
