@@ -3,7 +3,7 @@
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE NOMINMAX STRICT _WIN32_WINNT=0x0601 WINVER=0x0601)
 
-set(PICSELLE_WIN_LIBS gdi32 user32 ole32 oleaut32 uuid comctl32 comdlg32 shell32 shlwapi advapi32 wininet)
+set(PICSELLE_WIN_LIBS gdi32 user32 ole32 oleaut32 uuid comctl32 comdlg32 shell32 shlwapi advapi32 wininet psapi)
 
 add_library(picselle_core STATIC ${PICSELLE_CORE_SOURCES} ${PICSELLE_CORE_WIN_SOURCES})
 target_include_directories(picselle_core PUBLIC ${CMAKE_SOURCE_DIR})

@@ -128,13 +128,23 @@ ScopedCom<IWICImagingFactory> CreateImagingFactory() {
 // component where it can do so directly, else through 32-bit rows of ours.
 bool CopyRowsBottomUp(IWICImagingFactory* factory, IWICBitmapSource* source, uint32_t width, uint32_t height,
                       uint8_t* block) {
+  const uint32_t stride = ImageStride(width);
+  WICPixelFormatGUID format = {};
+  if (SUCCEEDED(source->GetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
+    for (uint32_t y = 0; y < height; ++y) {
+      const WICRect row = {0, static_cast<INT>(y), static_cast<INT>(width), 1};
+      if (FAILED(source->CopyPixels(&row, stride, stride, block + static_cast<size_t>(height - 1 - y) * stride))) {
+        return false;
+      }
+    }
+    return true;
+  }
   ScopedCom<IWICFormatConverter> converter;
   {
     IWICFormatConverter* made = nullptr;
     if (FAILED(factory->CreateFormatConverter(&made))) return false;
     converter.Reset(made);
   }
-  const uint32_t stride = ImageStride(width);
   if (SUCCEEDED(converter.Get()->Initialize(source, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr,
                                             0.0, WICBitmapPaletteTypeCustom))) {
     for (uint32_t y = 0; y < height; ++y) {

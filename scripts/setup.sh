@@ -10,6 +10,7 @@ packages=(
   wine64                                                 # runs Picselle.exe and the Windows tests
   xvfb xauth xdotool x11-utils imagemagick               # a display, real input, screenshots
   python3-pil python3-numpy                              # independent picture decoders for checks
+  libjpeg-turbo-progs                                    # djpeg: the baseline of the load timing
 )
 
 missing=()
