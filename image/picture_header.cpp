@@ -1,5 +1,6 @@
 #include "image/picture_header.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/image.h"
@@ -141,11 +142,35 @@ HeaderVerdict ReadJpeg(ReadBytesAt read, void* file, uint64_t fileSize, PictureH
     const uint16_t length = Be16(lengthBytes);
     if (length < 2) return HeaderVerdict::kRefused;
     if (IsJpegFrameMarker(marker)) {
-      uint8_t frame[5];
-      if (length < 2 + sizeof(frame) || !reader.Bytes(frame, sizeof(frame))) return HeaderVerdict::kRefused;
+      // Precision, height, width, the component count, then three bytes
+      // per component: its id, sampling factors and table.
+      uint8_t frame[6 + 3 * 255];
+      if (length < 2 + 6 || length - 2u > sizeof(frame) || !reader.Bytes(frame, length - 2u)) {
+        return HeaderVerdict::kRefused;
+      }
+      const unsigned components = frame[5];
+      if (components == 0 || length - 2u < 6 + 3 * components) return HeaderVerdict::kRefused;
       // A height of 0 would come later in a DNL marker, which decoders do
       // not take: refused like any other empty size.
-      return Sized(header, Be16(frame + 3), Be16(frame + 1));
+      const HeaderVerdict sized = Sized(header, Be16(frame + 3), Be16(frame + 1));
+      if (sized != HeaderVerdict::kOk || marker >= 0xC9) return sized;
+      // Huffman coding spends at least one bit on every 8 x 8 block of a
+      // component (its DC difference). A file too short to hold that for
+      // the first component is cut off, and decoding it would only spend
+      // time and memory on filler: a 700-byte file claiming 20000 x 20000
+      // pixels takes ten seconds and 2 GB.
+      unsigned hMax = 1, vMax = 1;
+      for (unsigned i = 0; i < components; ++i) {
+        hMax = std::max(hMax, static_cast<unsigned>(frame[6 + 3 * i + 1] >> 4));
+        vMax = std::max(vMax, static_cast<unsigned>(frame[6 + 3 * i + 1] & 15));
+      }
+      const unsigned h = std::max(1u, static_cast<unsigned>(frame[7] >> 4));
+      const unsigned v = std::max(1u, static_cast<unsigned>(frame[7] & 15));
+      const uint64_t columns = (static_cast<uint64_t>(header->width) * h + hMax - 1) / hMax;
+      const uint64_t rows = (static_cast<uint64_t>(header->height) * v + vMax - 1) / vMax;
+      const uint64_t blocks = ((columns + 7) / 8) * ((rows + 7) / 8);
+      if (fileSize * 8 < blocks) return HeaderVerdict::kRefused;
+      return sized;
     }
     if (!reader.Skip(length - 2u)) return HeaderVerdict::kRefused;
   }

@@ -153,6 +153,9 @@ def formats(out):
     small = open(os.path.join(out, "jpeg-baseline.jpg"), "rb").read()
     with open(os.path.join(out, "refused-65500.jpg"), "wb") as f:
         f.write(with_frame_size(small, 65500, 65500))
+    # 20000 x 20000 over 40 x 24 pixels of data: far too short to hold them.
+    with open(os.path.join(out, "refused-20000.jpg"), "wb") as f:
+        f.write(with_frame_size(small, 20000, 20000))
 
 
 if __name__ == "__main__":

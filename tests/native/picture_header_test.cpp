@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,19 +50,23 @@ Bytes Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression, ui
   return b;
 }
 
-Bytes JpegWithFrame(uint16_t width, uint16_t height, bool exifFirst) {
+// A JPEG up to its frame header (colour, halved chroma), padded to at least
+// `bytes` bytes.
+Bytes JpegWithFrame(uint16_t width, uint16_t height, bool exifFirst, uint8_t frameMarker = 0xC2,
+                    size_t bytes = 0) {
   Bytes b = {0xFF, 0xD8};
   if (exifFirst) {  // an APP1 segment and fill bytes before the frame
     b.insert(b.end(), {0xFF, 0xE1, 0x10, 0x02});
     b.resize(b.size() + 0x1000, 'x');
     b.insert(b.end(), {0xFF, 0xFF});
   }
-  b.insert(b.end(), {0xFF, 0xC2, 0x00, 0x11, 0x08});
+  b.insert(b.end(), {0xFF, frameMarker, 0x00, 0x11, 0x08});
   b.push_back(static_cast<uint8_t>(height >> 8));
   b.push_back(static_cast<uint8_t>(height));
   b.push_back(static_cast<uint8_t>(width >> 8));
   b.push_back(static_cast<uint8_t>(width));
-  b.resize(b.size() + 10, 0);
+  b.insert(b.end(), {3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
+  b.resize(std::max(b.size() + 64, bytes), 0);
   return b;
 }
 
@@ -149,12 +154,19 @@ TEST(PictureHeader, ReadsTheSizeOrRefusesTheFile) {
       {"BMP of 7 bits", Bmp(2, 2, 7, 0, 64), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
       {"BMP over 4 GB", Bmp(40000, 40000, 24, 0, 16), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
       {"OS/2 core BMP", osCore, HeaderVerdict::kOk, PictureFormat::kBmp, 12, 2},
-      {"JPEG after APP1 and fill", JpegWithFrame(5100, 7000, true), HeaderVerdict::kOk, PictureFormat::kJpeg, 5100,
+      {"JPEG after APP1 and fill", JpegWithFrame(5100, 7000, true, 0xC2, 70000), HeaderVerdict::kOk, PictureFormat::kJpeg, 5100,
        7000},
       {"JPEG claiming 65500 x 65500", JpegWithFrame(65500, 65500, false), HeaderVerdict::kRefused,
        PictureFormat::kJpeg, 0, 0},
-      {"JPEG 20000 x 20000 fits", JpegWithFrame(20000, 20000, false), HeaderVerdict::kOk, PictureFormat::kJpeg,
-       20000, 20000},
+      {"JPEG 20000 x 20000 over 64 x 64 of data", JpegWithFrame(20000, 20000, false), HeaderVerdict::kRefused,
+       PictureFormat::kJpeg, 0, 0},
+      // 2500 x 2500 blocks of the first component: 781250 bytes at one bit each.
+      {"JPEG 20000 x 20000 with a bit a block", JpegWithFrame(20000, 20000, false, 0xC0, 781250),
+       HeaderVerdict::kOk, PictureFormat::kJpeg, 20000, 20000},
+      {"JPEG 20000 x 20000 a byte short of that", JpegWithFrame(20000, 20000, false, 0xC0, 781249),
+       HeaderVerdict::kRefused, PictureFormat::kJpeg, 0, 0},
+      {"arithmetic-coded JPEG: no such bound", JpegWithFrame(20000, 20000, false, 0xC9), HeaderVerdict::kOk,
+       PictureFormat::kJpeg, 20000, 20000},
       {"JPEG of height 0 (DNL)", JpegWithFrame(10, 0, false), HeaderVerdict::kRefused, PictureFormat::kJpeg, 0, 0},
       {"JPEG scan before frame", noFrame, HeaderVerdict::kRefused, PictureFormat::kJpeg, 0, 0},
       {"JPEG cut inside APP1", jpegCut, HeaderVerdict::kRefused, PictureFormat::kJpeg, 0, 0},

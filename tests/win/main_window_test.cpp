@@ -161,6 +161,14 @@ TEST_F(MainWindowTest, FailedOpenChangesNothingAndSaysWhy) {
   ASSERT_EQ(RecordedBoxes().size(), 2u);
   EXPECT_EQ(RecordedBoxes()[1].text, L"Failed to open file " + tooLong + L".");
   EXPECT_EQ(CurrentImage(), image);
+
+  // A header claiming 65500 x 65500 pixels never reaches a decoder.
+  const std::wstring hostile = FixturePath(L"formats\\refused-65500.jpg");
+  OpenImage(hostile.c_str());
+  ASSERT_EQ(RecordedBoxes().size(), 3u);
+  EXPECT_EQ(RecordedBoxes()[2].text, L"Failed to open file " + hostile + L".");
+  EXPECT_EQ(CurrentImage(), image);
+  EXPECT_EQ(Title(), L"Picselle - " + page);
 }
 
 TEST_F(MainWindowTest, CloseGraysTheImageCommandsAndClearsTheChecks) {

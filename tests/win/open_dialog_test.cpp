@@ -67,7 +67,8 @@ TEST_F(OpenImageFileTest, APathIsLoadedAtScaleOne) {
 
 TEST_F(OpenImageFileTest, APathThatCannotBeLoadedIsReported) {
   for (const std::wstring& bad :
-       {FixturePath(L"not-a-picture.bmp"), FixturePath(L"truncated.jpg"), folder_ + L"\\no such file.gif"}) {
+       {FixturePath(L"not-a-picture.bmp"), FixturePath(L"truncated.jpg"), folder_ + L"\\no such file.gif",
+        FixturePath(L"formats\\refused-20000.jpg")}) {
     RecordedBoxes().clear();
     wchar_t path[MAX_PATH];
     SetPath(path, bad);

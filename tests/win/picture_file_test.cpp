@@ -198,7 +198,7 @@ TEST(Load, DecodesEveryFormatAsAnIndependentDecoderDoes) {
 // A header claiming a picture beyond one buffer never reaches a decoder, and
 // a BMP whose rows stop short is refused, whatever decoder would take it.
 TEST(Load, RefusesHostileHeadersAndMissingRows) {
-  const wchar_t* files[] = {L"refused-65500.jpg", L"refused-short-bitfields.bmp"};
+  const wchar_t* files[] = {L"refused-65500.jpg", L"refused-20000.jpg", L"refused-short-bitfields.bmp"};
   CImage image;
   MakePatternImage(image, 9, 4);
   image.scale = 0.5;
