@@ -20,33 +20,11 @@
 #include "res/resource.h"
 #include "selection/selection_draw_win.h"
 #include "selection/selection_win.h"
+#include "bench/timing_win.h"
 
 namespace {
 
 constexpr int kRounds = 15;
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double MedianMs(Work work) {
-  std::vector<double> times;
-  for (int i = 0; i < kRounds; ++i) {
-    const double start = Now();
-    work(i);
-    times.push_back((Now() - start) * 1000.0);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 void Pump() {
   MSG message;
@@ -59,7 +37,7 @@ void Pump() {
 void Measure(const char* label, HWND canvas) {
   RECT client;
   GetClientRect(canvas, &client);
-  const double full = MedianMs([&](int) {
+  const double full = MedianMs(kRounds, [&](int) {
     InvalidateRect(canvas, nullptr, FALSE);
     UpdateWindow(canvas);
   });
@@ -70,14 +48,14 @@ void Measure(const char* label, HWND canvas) {
   for (Selection* s = SelectionHead(); s != nullptr && points.size() < 2; s = s->next) {
     points.push_back({ImageToWindowX(view, s->rect.left) + 3, ImageToWindowY(view, s->rect.top) + 3});
   }
-  const double click = MedianMs([&](int i) {
+  const double click = MedianMs(kRounds, [&](int i) {
     const POINT p = points[i % points.size()];
     SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     SendMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     UpdateWindow(canvas);
   });
   // The whole client composed off screen, as a client-sized buffer would do on every paint.
-  const double clientCompose = MedianMs([&](int) {
+  const double clientCompose = MedianMs(kRounds, [&](int) {
     HDC dc = GetDC(canvas);
     {
       ScopedDc memory(CreateCompatibleDC(dc));
@@ -96,7 +74,7 @@ void Measure(const char* label, HWND canvas) {
       ScopedDc memory(CreateCompatibleDC(dc));
       ScopedBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
       ScopedSelect selected(memory.Get(), bitmap.Get());
-      blit = MedianMs([&](int) {
+      blit = MedianMs(kRounds, [&](int) {
         BitBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
         GdiFlush();
       });

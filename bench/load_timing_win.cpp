@@ -19,33 +19,11 @@
 #include "app/scoped_win.h"
 #include "image/image.h"
 #include "image/picture_file_win.h"
+#include "bench/timing_win.h"
 
 namespace {
 
 constexpr int kRounds = 7;
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double MedianMs(int rounds, Work work) {
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i) {
-    const double start = Now();
-    if (!work()) return -1;
-    times.push_back((Now() - start) * 1000.0);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 bool ReadWhole(const wchar_t* path, std::vector<uint8_t>& buffer) {
   ScopedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
@@ -78,26 +56,31 @@ int Memory(const wchar_t* path) {
 }
 
 int Times(const wchar_t* bmp, const wchar_t* jpeg) {
+  bool ok = true;
   std::vector<uint8_t> buffer;
-  const double read = MedianMs(kRounds, [&] { return ReadWhole(bmp, buffer); });
+  const double read = MedianMs(kRounds, [&](int) { ok = ReadWhole(bmp, buffer) && ok; });
   buffer = std::vector<uint8_t>();
-  auto load = [](const wchar_t* path) {
-    return MedianMs(kRounds, [path] {
+  auto load = [&ok](const wchar_t* path) {
+    return MedianMs(kRounds, [&ok, path](int) {
       CImage image;
-      return Load(image, path) == 1;
+      ok = Load(image, path) == 1 && ok;
     });
   };
-  auto reduced = [](const wchar_t* path) {
-    return MedianMs(kRounds, [path] {
+  auto reduced = [&ok](const wchar_t* path) {
+    return MedianMs(kRounds, [&ok, path](int) {
       CImage image;
       uint32_t width = 0, height = 0;
-      return LoadReduced(image, path, 210, 270, &width, &height) == 1;
+      ok = LoadReduced(image, path, 210, 270, &width, &height) == 1 && ok;
     });
   };
   const double loadBmp = load(bmp);
   const double loadJpeg = load(jpeg);
   const double previewBmp = reduced(bmp);
   const double previewJpeg = reduced(jpeg);
+  if (!ok) {
+    std::fprintf(stderr, "a read or decode failed\n");
+    return 1;
+  }
   std::printf("ReadFile of the BMP (baseline)  %8.1f ms\n", read);
   std::printf("Load of the BMP                 %8.1f ms  (%.2f x ReadFile)\n", loadBmp, loadBmp / read);
   std::printf("Load of the JPEG                %8.1f ms\n", loadJpeg);
