@@ -13,6 +13,8 @@
 #include "app/image_path.h"
 #include "app/menu_text.h"
 #include "app/message_box_win.h"
+#include "app/recent_files_win.h"
+#include "app/settings_dialog_win.h"
 #include "app/shell_state_win.h"
 #include "app/startup_win.h"
 #include "app/toolbar_win.h"
@@ -145,6 +147,9 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDM_EXIT:
       PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
       break;
+    case IDM_SETTING:
+      ShowSettingsDialog();
+      break;
     case IDM_DRAG_SELECT:
     case IDM_FIXED_SELECT:
       SetFixedSelectMode(command == IDM_FIXED_SELECT ? 1 : 0);
@@ -228,6 +233,7 @@ void OpenImage(const wchar_t* path) {
   SetCurrentImage(std::move(incoming));
   UpdateImageState(false);
   LoadDefaultTemplet();
+  AddRecentFile(CurrentFilePath());
 }
 
 void UpdateImageState(bool closing) {

@@ -17,3 +17,6 @@ list(APPEND PICSELLE_WIN_SOURCES
 list(APPEND PICSELLE_WIN_SOURCES
   app/main_window_win.cpp
   app/startup_win.cpp)
+list(APPEND PICSELLE_WIN_SOURCES
+  app/recent_files_win.cpp
+  app/settings_dialog_win.cpp)

@@ -9,6 +9,7 @@
 #include "acquire/twain_win.h"
 #include "app/commands_win.h"
 #include "app/main_window_win.h"
+#include "app/recent_files_win.h"
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "app/shell_state_win.h"
@@ -128,6 +129,8 @@ void OnMainCreate() {
   // Win+C: virtual-key codes of letters are their upper-case characters.
   // Another program may hold it; the program then runs without it.
   RegisterHotKey(MainWindow(), ID_HOT_KEY, MOD_WIN, 'C');
+  // In front of "E&xit", position 9 of the File popup.
+  LoadRecentFiles(GetSubMenu(menu, 0), 9);
   if (TwainAvailable(MainWindow())) EnableCommand(IDM_ACQUIRE_TWAIN, true);
   for (const ViewOption& option : kViewOptions) {
     const bool checked = (GetMenuState(menu, option.command, MF_BYCOMMAND) & MF_CHECKED) != 0;
@@ -173,6 +176,7 @@ void OnMainDestroy() {
   WriteSettingInt(kKeyWindowHeight, normal.bottom - normal.top);
   WriteSettingInt(kKeyWindowState, static_cast<int>(placement.showCmd));
   WriteSettingInt(kKeyFixedSelect, FixedSelectMode());
+  SaveRecentFiles();
   DeleteLanguageFont();
   DestroyToolbarImages();
   PostQuitMessage(0);
