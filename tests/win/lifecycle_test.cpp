@@ -20,37 +20,6 @@
 
 namespace {
 
-// The GDI objects the process holds. Windows counts them itself; Wine
-// answers 0 there, and its shared handle table (the one the process block
-// points to, as on Windows) is counted instead.
-int GdiObjectCount() {
-  const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (counted != 0) return static_cast<int>(counted);
-  struct Entry {  // one entry of the shared handle table, 24 bytes on x64
-    uint64_t object;
-    uint32_t owner;
-    uint16_t unique;  // bit 7: a stock object
-    uint8_t type;     // 0: free
-    uint8_t flags;
-    uint64_t user;
-  };
-  static_assert(sizeof(Entry) == 24, "the table's entry layout");
-  using QueryProcess = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
-  const auto query = reinterpret_cast<QueryProcess>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-  PROCESS_BASIC_INFORMATION basic = {};
-  ULONG length = 0;
-  if (query == nullptr || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof(basic), &length) != 0) {
-    return -1;
-  }
-  const auto* peb = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
-  const auto* table = *reinterpret_cast<const Entry* const*>(peb + 0xF8);  // GdiSharedHandleTable
-  if (table == nullptr) return -1;
-  int count = 0;
-  for (int i = 0; i < 0x10000; ++i) count += table[i].type != 0 && !(table[i].unique & 0x80);
-  return count;
-}
-
 class LifecycleTest : public ProgramTest {
  protected:
   LifecycleTest() : ProgramTest(L"lifecycle", RecordBox) {}

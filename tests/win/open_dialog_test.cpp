@@ -83,18 +83,7 @@ TEST_F(OpenImageFileTest, APathThatCannotBeLoadedIsReported) {
 
 // --- the real dialog --------------------------------------------------------
 
-// One step of a dialog run: returns true when done, false to be called
-// again on the next tick (something it waits for is not there yet).
-using Step = std::function<bool(HWND dialog)>;
-
-struct Driver {
-  std::vector<Step> steps;
-  size_t next = 0;
-  DWORD deadline = 0;
-  bool timedOut = false;
-  bool busy = false;
-};
-Driver gDriver;
+using Step = DialogStep;
 
 HWND FindDescendant(HWND parent, const std::function<bool(HWND)>& match) {
   struct Search {
@@ -133,29 +122,10 @@ HWND FileList(HWND dialog) {
 // The open dialog is the one that holds the Preview box.
 bool IsOpenDialog(HWND dialog) { return PreviewBox(dialog) != nullptr; }
 
-void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
-  if (gDriver.busy) return;
-  gDriver.busy = true;
-  HWND dialog = FindDialog(IsOpenDialog);
-  if (GetTickCount() > gDriver.deadline) {
-    gDriver.timedOut = true;
-    if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  } else if (dialog != nullptr && gDriver.next < gDriver.steps.size() && gDriver.steps[gDriver.next](dialog)) {
-    ++gDriver.next;
-  }
-  gDriver.busy = false;
-}
-
 // Runs the open dialog with steps played inside it; the last step ends it.
 std::unique_ptr<CImage> RunDialog(std::vector<Step> steps, wchar_t (&path)[MAX_PATH]) {
-  gDriver = Driver();
-  gDriver.steps = std::move(steps);
-  gDriver.deadline = GetTickCount() + 60000;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 40, DriveDialog);
-  std::unique_ptr<CImage> image = OpenImageFile(path);
-  KillTimer(nullptr, timer);
-  EXPECT_FALSE(gDriver.timedOut) << "stopped before step " << gDriver.next;
-  EXPECT_EQ(gDriver.next, gDriver.steps.size());
+  std::unique_ptr<CImage> image;
+  PlayInDialog(IsOpenDialog, std::move(steps), [&] { image = OpenImageFile(path); });
   return image;
 }
 
@@ -211,12 +181,7 @@ Step PressOk() {
   };
 }
 
-Step Check(std::function<void(HWND dialog)> check) {
-  return [check](HWND dialog) {
-    check(dialog);
-    return true;
-  };
-}
+Step Check(std::function<void(HWND dialog)> check) { return CheckStep(std::move(check)); }
 
 // The frame as the panel lays it out, in the dialog's client coordinates,
 // which are the panel's too: it covers the whole client area.

@@ -3,6 +3,7 @@
 #include "test_support_win.h"
 
 #include <commctrl.h>
+#include <winternl.h>
 
 #include <algorithm>
 
@@ -287,4 +288,85 @@ RECT PixelSurface::Find(COLORREF colour, const RECT& area) const {
   }
   if (box.left >= box.right) box = {0, 0, 0, 0};
   return box;
+}
+
+namespace {
+
+struct DialogPlay {
+  bool (*accept)(HWND dialog) = nullptr;
+  std::vector<DialogStep> steps;
+  size_t next = 0;
+  DWORD deadline = 0;
+  bool timedOut = false;
+  bool busy = false;  // a step's own message loop must not start the next one
+};
+DialogPlay* gPlay = nullptr;
+
+void CALLBACK PlayTick(HWND, UINT, UINT_PTR, DWORD) {
+  if (gPlay == nullptr || gPlay->busy) return;
+  gPlay->busy = true;
+  HWND dialog = FindDialog(gPlay->accept);
+  if (GetTickCount() > gPlay->deadline) {
+    gPlay->timedOut = true;
+    if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  } else if (dialog != nullptr && gPlay->next < gPlay->steps.size() && gPlay->steps[gPlay->next](dialog)) {
+    ++gPlay->next;
+  }
+  gPlay->busy = false;
+}
+
+}  // namespace
+
+bool PlayInDialog(bool (*accept)(HWND dialog), std::vector<DialogStep> steps, const std::function<void()>& open,
+                  DWORD timeoutMs) {
+  DialogPlay play;
+  play.accept = accept;
+  play.steps = std::move(steps);
+  play.deadline = GetTickCount() + timeoutMs;
+  gPlay = &play;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 40, PlayTick);
+  open();
+  KillTimer(nullptr, timer);
+  gPlay = nullptr;
+  EXPECT_FALSE(play.timedOut) << "stopped before step " << play.next;
+  EXPECT_EQ(play.next, play.steps.size());
+  return !play.timedOut && play.next == play.steps.size();
+}
+
+DialogStep CheckStep(std::function<void(HWND dialog)> check) {
+  return [check](HWND dialog) {
+    check(dialog);
+    return true;
+  };
+}
+
+// Windows counts them itself; Wine answers 0 there, and its shared handle
+// table (the one the process block points to, as on Windows) is counted
+// instead.
+int GdiObjectCount() {
+  const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (counted != 0) return static_cast<int>(counted);
+  struct Entry {  // one entry of the shared handle table, 24 bytes on x64
+    uint64_t object;
+    uint32_t owner;
+    uint16_t unique;  // bit 7: a stock object
+    uint8_t type;     // 0: free
+    uint8_t flags;
+    uint64_t user;
+  };
+  static_assert(sizeof(Entry) == 24, "the table's entry layout");
+  using QueryProcess = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<QueryProcess>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION basic = {};
+  ULONG length = 0;
+  if (query == nullptr || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof(basic), &length) != 0) {
+    return -1;
+  }
+  const auto* peb = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
+  const auto* table = *reinterpret_cast<const Entry* const*>(peb + 0xF8);  // GdiSharedHandleTable
+  if (table == nullptr) return -1;
+  int count = 0;
+  for (int i = 0; i < 0x10000; ++i) count += table[i].type != 0 && !(table[i].unique & 0x80);
+  return count;
 }

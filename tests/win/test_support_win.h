@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,21 @@ Selection* SelectionAt(uint32_t index);
 // The first visible dialog box ("#32770" window) of the thread that accept
 // takes (null: any); null while there is none.
 HWND FindDialog(bool (*accept)(HWND dialog) = nullptr, DWORD thread = GetCurrentThreadId());
+
+// One step played in a modal dialog: returns true when done, false to be
+// played again at the next tick (something it waits for is not there yet).
+using DialogStep = std::function<bool(HWND dialog)>;
+// Runs open (which shows a modal dialog and returns when it closes) while
+// the steps are played, one a tick, in the first dialog that accept takes;
+// the last step ends the dialog. Past the deadline the dialog is cancelled
+// and the result is false, as it is when steps are left over.
+bool PlayInDialog(bool (*accept)(HWND dialog), std::vector<DialogStep> steps, const std::function<void()>& open,
+                  DWORD timeoutMs = 60000);
+// A step that calls check and is done.
+DialogStep CheckStep(std::function<void(HWND dialog)> check);
+
+// The GDI objects the process holds (-1 when they cannot be counted).
+int GdiObjectCount();
 
 // A message box of the program as a test's hook received it.
 struct ShownBox {
