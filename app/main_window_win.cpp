@@ -27,6 +27,7 @@
 #include "selection/save_selections_win.h"
 #include "selection/selection_win.h"
 #include "selection/templet_win.h"
+#include "update/update_win.h"
 
 namespace {
 
@@ -66,6 +67,37 @@ void ForwardToCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
   forwarding = true;
   SendMessageW(canvas, message, wParam, lParam);
   forwarding = false;
+}
+
+// A report of the update check (see update/update_win.h). Kinds 0 to 2 and
+// unknown ones are not shown here; during shutdown nothing is.
+LRESULT OnUpdateReport(WORD kind, const wchar_t* text) {
+  if (UpdateCheckStopping()) return 0;
+  if (text == nullptr) text = L"";
+  switch (kind) {
+    case kUpdateNewsBox:
+      ShowMessageBox(MainWindow(), text, L"Vantrel", MB_ICONINFORMATION);
+      break;
+    case kUpdateNews:
+    case kUpdateDownloadBegins:
+    case kUpdateProgress:
+    case kUpdateDone:
+      SetStatusText(0, text, SBT_NOBORDERS);
+      break;
+    case kUpdateQuestion:
+    case kUpdateApplyQuestion:
+      if (ShowMessageBox(MainWindow(), text, L"Vantrel", MB_ICONQUESTION | MB_YESNO) == IDNO) CancelUpdateCheck();
+      break;
+    case kUpdateExitProgram:
+      OnCommand(IDM_EXIT, 0);
+      break;
+    case kUpdateFailed:
+      ShowMessageBox(MainWindow(), text, L"Vantrel", MB_ICONERROR);
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 void OnTrayIcon(LPARAM mouseMessage) {
@@ -109,6 +141,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       break;
     case WM_KEYDOWN:
+      // Escape breaks off a running update download.
+      if (wParam == VK_ESCAPE) CancelUpdateCheck();
+      ForwardToCanvas(message, wParam, lParam);
+      break;
     case WM_MOUSEWHEEL:
       ForwardToCanvas(message, wParam, lParam);
       break;
@@ -144,6 +180,8 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case IDM_WIA_IMAGE_READY:
       return OnImageAcquired(ScannerKind::kWia);
+    case IDM_UPDATE_REPORT:
+      return OnUpdateReport(HIWORD(wParam), reinterpret_cast<const wchar_t*>(lParam));
     case IDM_EXIT:
       PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
       break;

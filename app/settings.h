@@ -66,7 +66,6 @@ constexpr int kDefaultShowOpen = 0;
 constexpr int kDefaultOpenPreview = 1;
 constexpr int kDefaultAutoAcquireName = 1;
 constexpr int kDefaultMaxRecentFile = 4;  // the in-memory value before the key is read
-inline constexpr wchar_t kDefaultVantrel[] = L"http://www.picselle.com/Vantrel/Picselle.vtl";
 
 // Texts read from the settings file fit these buffers, terminator included.
 constexpr size_t kPicturesFolderChars = kPathChars;

@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "app/scoped_win.h"
+#include "update/update_build.h"
 
 namespace {
 
@@ -105,9 +106,9 @@ int ReadMaxRecentFile(int current) { return LimitMaxRecentFile(ReadSettingInt(kK
 
 int ReadUpdateAddress(wchar_t* address) {
   if (settingsPath[0] == L'\0') {
-    wcscpy(address, kDefaultVantrel);
+    wcscpy(address, DefaultUpdateAddress());
   } else {
-    GetPrivateProfileStringW(kSectionPicselle, kKeyVantrel, kDefaultVantrel, address, kVantrelChars,
+    GetPrivateProfileStringW(kSectionPicselle, kKeyVantrel, DefaultUpdateAddress(), address, kVantrelChars,
                              settingsPath);
   }
   return UpdateCheckEnabled(address) ? 1 : 0;

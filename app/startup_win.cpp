@@ -21,6 +21,7 @@
 #include "lang/language_win.h"
 #include "res/resource.h"
 #include "selection/selection_win.h"
+#include "update/update_win.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ void OnMainCreate() {
     const bool stored = ReadViewOption(option.key, checked ? 1 : 0) != 0;
     if (stored != checked) ToggleViewOption(option.command, true);
   }
+  StartUpdateCheck(MainWindow());
 }
 
 void StartMainWindow(const wchar_t* commandLine, int showCommand) {
@@ -177,6 +179,7 @@ void OnMainDestroy() {
   WriteSettingInt(kKeyWindowState, static_cast<int>(placement.showCmd));
   WriteSettingInt(kKeyFixedSelect, FixedSelectMode());
   SaveRecentFiles();
+  StopUpdateCheck();
   DeleteLanguageFont();
   DestroyToolbarImages();
   PostQuitMessage(0);

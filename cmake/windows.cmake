@@ -3,7 +3,7 @@
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE NOMINMAX STRICT _WIN32_WINNT=0x0601 WINVER=0x0601)
 
-set(PICSELLE_WIN_LIBS gdi32 user32 ole32 oleaut32 uuid comctl32 comdlg32 shell32 shlwapi advapi32 wininet psapi)
+set(PICSELLE_WIN_LIBS gdi32 user32 ole32 oleaut32 uuid comctl32 comdlg32 shell32 shlwapi advapi32 wininet psapi bcrypt)
 
 add_library(picselle_core STATIC ${PICSELLE_CORE_SOURCES} ${PICSELLE_CORE_WIN_SOURCES})
 target_include_directories(picselle_core PUBLIC ${CMAKE_SOURCE_DIR})
@@ -31,7 +31,46 @@ elseif(MSVC)
   set(PICSELLE_EXE_LINK_OPTIONS /MANIFEST:NO)
 endif()
 
-add_executable(Picselle WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:picselle_res>)
+# What a build decides about its live update (update/update_build.h): the
+# built-in address of the update description and the public keys whose
+# signature it must carry. The release build takes them from here; the
+# tests' build trusts the test key and has no address of its own.
+set(PICSELLE_UPDATE_URL "https://www.picselle.com/Vantrel/Picselle.vtl" CACHE STRING
+    "Built-in address of the update description")
+set(PICSELLE_UPDATE_KEYS "" CACHE STRING
+    "Files of the public keys (at most two) a release's update description must be signed with")
+function(picselle_update_build name url keys out)
+  set(list "")
+  set(count 0)
+  foreach(file ${keys})
+    file(STRINGS ${file} key REGEX "^04[0-9a-fA-F]+$" LIMIT_COUNT 1)
+    string(LENGTH "${key}" length)
+    if(NOT length EQUAL 130)
+      message(FATAL_ERROR "${file}: no public key (04 and 128 hexadecimal digits of X and Y)")
+    endif()
+    string(APPEND list "\"${key}\", ")
+    math(EXPR count "${count} + 1")
+  endforeach()
+  if(count GREATER 2)
+    message(FATAL_ERROR "at most two update keys are trusted at once")
+  endif()
+  set(PICSELLE_UPDATE_BUILD_NAME ${name})
+  set(PICSELLE_UPDATE_KEY_LIST "${list}")
+  set(PICSELLE_UPDATE_DEFAULT_URL "${url}")
+  configure_file(${CMAKE_SOURCE_DIR}/update/update_build.cpp.in ${out} @ONLY)
+endfunction()
+picselle_update_build(release "${PICSELLE_UPDATE_URL}" "${PICSELLE_UPDATE_KEYS}"
+                      ${CMAKE_BINARY_DIR}/update_build_release.cpp)
+picselle_update_build(test "" ${CMAKE_SOURCE_DIR}/tests/doubles/update_test_key.pub
+                      ${CMAKE_BINARY_DIR}/update_build_test.cpp)
+add_library(picselle_update_release OBJECT ${CMAKE_BINARY_DIR}/update_build_release.cpp)
+add_library(picselle_update_test OBJECT ${CMAKE_BINARY_DIR}/update_build_test.cpp)
+foreach(target picselle_update_release picselle_update_test)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endforeach()
+
+add_executable(Picselle WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:picselle_res>
+               $<TARGET_OBJECTS:picselle_update_release>)
 target_include_directories(Picselle PRIVATE ${CMAKE_SOURCE_DIR}/res)
 target_link_libraries(Picselle PRIVATE picselle_win)
 target_link_options(Picselle PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
@@ -43,7 +82,7 @@ endif()
 file(GLOB PICSELLE_WIN_TIMINGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_timing_win.cpp)
 foreach(src ${PICSELLE_WIN_TIMINGS})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src} $<TARGET_OBJECTS:picselle_res>)
+  add_executable(${name} ${src} $<TARGET_OBJECTS:picselle_res> $<TARGET_OBJECTS:picselle_update_test>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/res)
   target_link_libraries(${name} PRIVATE picselle_win)
   target_link_options(${name} PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
@@ -80,7 +119,8 @@ file(MAKE_DIRECTORY ${PICSELLE_TEST_OUT})
 file(GLOB PICSELLE_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
 foreach(src ${PICSELLE_WIN_TESTS})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/win/test_support_win.cpp $<TARGET_OBJECTS:picselle_res>)
+  add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/win/test_support_win.cpp $<TARGET_OBJECTS:picselle_res>
+                 $<TARGET_OBJECTS:picselle_update_test>)
   target_link_libraries(${name} PRIVATE picselle_win GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     PICSELLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PICSELLE_TEST_OUT="${PICSELLE_TEST_OUT}")
@@ -99,6 +139,21 @@ if(MINGW)
   target_link_options(twain_test_source PRIVATE -static)  # no runtime DLL beside it
 endif()
 
+# The program as the tests build it (the test update key, no update address
+# of its own), which the end-to-end tests run, and the small program an
+# update test serves as the new version.
+add_executable(PicselleTest WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:picselle_res>
+               $<TARGET_OBJECTS:picselle_update_test>)
+set_target_properties(PicselleTest PROPERTIES OUTPUT_NAME Picselle-test)
+target_include_directories(PicselleTest PRIVATE ${CMAKE_SOURCE_DIR}/res)
+target_link_libraries(PicselleTest PRIVATE picselle_win)
+target_link_options(PicselleTest PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
+if(MINGW)
+  target_link_options(PicselleTest PRIVATE -municode)
+endif()
+add_executable(update_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/doubles/update_marker_win.cpp)
+target_link_options(update_marker PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
+
 # Checks written by the Windows tests and read back by other decoders.
 file(GLOB PICSELLE_WIN_CHECKS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_check.cmake)
 foreach(check ${PICSELLE_WIN_CHECKS})
@@ -110,6 +165,6 @@ if(CMAKE_CROSSCOMPILING)
   file(GLOB PICSELLE_E2E CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_e2e.sh)
   foreach(script ${PICSELLE_E2E})
     get_filename_component(name ${script} NAME_WE)
-    add_test(NAME ${name} COMMAND sh ${script} $<TARGET_FILE:Picselle> ${CMAKE_BINARY_DIR}/wine-run.sh)
+    add_test(NAME ${name} COMMAND sh ${script} $<TARGET_FILE:PicselleTest> ${CMAKE_BINARY_DIR}/wine-run.sh)
   endforeach()
 endif()

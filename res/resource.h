@@ -89,6 +89,8 @@
 // Commands the scanner interfaces send the main window for each picture ready
 #define IDM_TWAIN_IMAGE_READY 51234
 #define IDM_WIA_IMAGE_READY 45123
+// The update check's reports to its report window; the kind is the high word
+#define IDM_UPDATE_REPORT 51426
 
 // Commands of menu 500, File
 #define IDM_OPEN 5000

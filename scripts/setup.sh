@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick               # a display, real input, screenshots
   python3-pil python3-numpy                              # independent picture decoders for checks
   libjpeg-turbo-progs                                    # djpeg: the baseline of the load timing
+  python3-cryptography                                   # signs update descriptions (tools/sign_update.py)
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/settings_win.h"
 #include "test_support_win.h"
+#include "update/update_build.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ TEST(Settings, EveryDefaultWithoutASettingsFile) {
   EXPECT_STREQ(folderText, L"");
   EXPECT_EQ(ReadMaxRecentFile(kDefaultMaxRecentFile), 4);
   wchar_t address[kVantrelChars];
-  EXPECT_EQ(ReadUpdateAddress(address), 1);
-  EXPECT_STREQ(address, kDefaultVantrel);
+  // The tests' build has no address of its own: the check is off.
+  EXPECT_EQ(ReadUpdateAddress(address), 0);
+  EXPECT_STREQ(address, DefaultUpdateAddress());
 
   EXPECT_FALSE(FileExists(SettingsFilePath())) << "reading must not create the file";
   WriteSettingInt(kKeyWindowLeft, -20);  // the first write creates it
