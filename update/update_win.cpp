@@ -243,6 +243,7 @@ bool UpdateCheckRunning() { return gThread != nullptr && WaitForSingleObject(gTh
 HWND UpdateReportWindow() { return gReportWindow; }
 void SetUpdateReportWindow(HWND window) { gReportWindow = window; }
 void CancelUpdateCheck() { InterlockedExchange(&gCancel, 1); }
+bool UpdateCheckCancelled() { return Cancelled(); }
 
 void StopUpdateCheck() {
   if (gThread == nullptr) return;

@@ -36,6 +36,7 @@ HWND UpdateReportWindow();
 void SetUpdateReportWindow(HWND window);
 // Asks a running check to stop at its next test (Escape, or a No answer).
 void CancelUpdateCheck();
+bool UpdateCheckCancelled();
 // At shutdown: cancels the check, breaks off a blocked download and waits
 // for the thread at most about two seconds; never kills it.
 void StopUpdateCheck();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/settings_win.h"
+#include "app/shell_state_win.h"
 #include "app/window_class_win.h"
 #include "res/resource.h"
 #include "test_support_win.h"
@@ -258,6 +259,60 @@ TEST_F(UpdateTest, YesToBothStartsTheVerifiedDownload) {
   SetAddress(CaseAddress(L"exit"));
   RunCheck();
   EXPECT_TRUE(gRecorder.exitPosted);
+}
+
+int AnswerNo(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+  RecordBox(nullptr, text, caption, type);
+  return IDNO;
+}
+
+class MainWindowReportsTest : public ProgramTest {
+ protected:
+  MainWindowReportsTest() : ProgramTest(L"update-main-window", AnswerNo) {}
+  void Send(WORD kind, const wchar_t* text) {
+    SendMessageW(MainWindow(), WM_COMMAND, MAKEWPARAM(IDM_UPDATE_REPORT, kind), reinterpret_cast<LPARAM>(text));
+  }
+};
+
+// The main window shows what concerns the user and nothing of a check that
+// merely ran; Escape and No stop a check; the exit request closes it.
+TEST_F(MainWindowReportsTest, EachKindAsTheMainWindowShowsIt) {
+  ASSERT_TRUE(StartProgramWindow());
+  for (WORD kind : {kUpdateBegin, kUpdateCheckFailed, kUpdateUpToDate}) Send(kind, L"not shown");
+  EXPECT_NE(StatusText(0), L"not shown");
+  EXPECT_TRUE(RecordedBoxes().empty());
+  for (WORD kind : {kUpdateNews, kUpdateDownloadBegins, kUpdateProgress, kUpdateDone}) {
+    const std::wstring text = L"status " + std::to_wstring(kind);
+    Send(kind, text.c_str());
+    EXPECT_EQ(StatusText(0), text);
+  }
+  const struct {
+    WORD kind;
+    UINT type;
+  } boxes[] = {{kUpdateNewsBox, MB_ICONINFORMATION},
+               {kUpdateQuestion, MB_ICONQUESTION | MB_YESNO},
+               {kUpdateApplyQuestion, MB_ICONQUESTION | MB_YESNO},
+               {kUpdateFailed, MB_ICONERROR}};
+  for (const auto& box : boxes) {
+    StartUpdateCheck(nullptr);  // a check that ends at once: only the flag matters here
+    while (UpdateCheckRunning()) Sleep(10);
+    ASSERT_FALSE(UpdateCheckCancelled());
+    RecordedBoxes().clear();
+    Send(box.kind, L"box text");
+    ASSERT_EQ(RecordedBoxes().size(), 1u) << box.kind;
+    EXPECT_EQ(RecordedBoxes()[0].caption, L"Vantrel");
+    EXPECT_EQ(RecordedBoxes()[0].type, box.type);
+    // No to a question stops the check.
+    EXPECT_EQ(UpdateCheckCancelled(), (box.type & MB_YESNO) != 0) << box.kind;
+  }
+  StartUpdateCheck(nullptr);
+  while (UpdateCheckRunning()) Sleep(10);
+  SendMessageW(MainWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(UpdateCheckCancelled());
+
+  PostMessageW(MainWindow(), WM_COMMAND, MAKEWPARAM(IDM_UPDATE_REPORT, kUpdateExitProgram), 0);
+  Pump();
+  EXPECT_EQ(MainWindow(), nullptr) << "the exit request did not close the program";
 }
 
 TEST(UpdateSignature, TheMaintainerToolsSignatureVerifiesAndOneBitBreaksIt) {
