@@ -69,14 +69,18 @@ foreach(target picselle_update_release picselle_update_test)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endforeach()
 
-add_executable(Picselle WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:picselle_res>
-               $<TARGET_OBJECTS:picselle_update_release>)
-target_include_directories(Picselle PRIVATE ${CMAKE_SOURCE_DIR}/res)
-target_link_libraries(Picselle PRIVATE picselle_win)
-target_link_options(Picselle PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
-if(MINGW)
-  target_link_options(Picselle PRIVATE -municode)
-endif()
+# The program, with one build's update address and keys.
+function(picselle_program target update)
+  add_executable(${target} WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:picselle_res>
+                 $<TARGET_OBJECTS:${update}>)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/res)
+  target_link_libraries(${target} PRIVATE picselle_win)
+  target_link_options(${target} PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
+  if(MINGW)
+    target_link_options(${target} PRIVATE -municode)
+  endif()
+endfunction()
+picselle_program(Picselle picselle_update_release)
 
 # Timing programs (bench/*_timing_win.cpp), run by hand under Wine; not tests.
 file(GLOB PICSELLE_WIN_TIMINGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_timing_win.cpp)
@@ -142,15 +146,8 @@ endif()
 # The program as the tests build it (the test update key, no update address
 # of its own), which the end-to-end tests run, and the small program an
 # update test serves as the new version.
-add_executable(PicselleTest WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:picselle_res>
-               $<TARGET_OBJECTS:picselle_update_test>)
+picselle_program(PicselleTest picselle_update_test)
 set_target_properties(PicselleTest PROPERTIES OUTPUT_NAME Picselle-test)
-target_include_directories(PicselleTest PRIVATE ${CMAKE_SOURCE_DIR}/res)
-target_link_libraries(PicselleTest PRIVATE picselle_win)
-target_link_options(PicselleTest PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
-if(MINGW)
-  target_link_options(PicselleTest PRIVATE -municode)
-endif()
 add_executable(update_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/doubles/update_marker_win.cpp)
 target_link_options(update_marker PRIVATE ${PICSELLE_EXE_LINK_OPTIONS})
 
