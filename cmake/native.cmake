@@ -17,6 +17,7 @@ target_link_options(picselle_core_san PUBLIC ${PICSELLE_SANITIZE})
 file(GLOB PICSELLE_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*_test.cpp)
 add_executable(picselle_native_tests ${PICSELLE_NATIVE_TESTS})
 target_link_libraries(picselle_native_tests PRIVATE picselle_core_san GTest::gtest_main)
+target_compile_definitions(picselle_native_tests PRIVATE PICSELLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_test(NAME native_tests COMMAND picselle_native_tests)
 set_tests_properties(native_tests PROPERTIES
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1;UBSAN_OPTIONS=print_stacktrace=1")

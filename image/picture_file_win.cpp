@@ -23,7 +23,9 @@
 #include "app/scoped_win.h"
 #include "image/bmp_file.h"
 #include "image/picture_file_win.h"
+#include "image/jpeg_dc.h"
 #include "image/picture_header.h"
+#include "image/preview_frame.h"
 #include "image/pixel_memory.h"
 
 namespace {
@@ -391,6 +393,25 @@ ScopedCom<IWICBitmapSource> SmallerSource(const DecodedFrame& decoded, uint32_t 
   return ScopedCom<IWICBitmapSource>();
 }
 
+// A JPEG read from its DC coefficients alone, at an eighth of its size,
+// when that is still at least the reduced size: a small fraction of a
+// full decode, which the imaging component would make of the whole page.
+int LoadReducedJpeg(CImage& image, HANDLE file, uint64_t fileSize, uint32_t reducedWidth, uint32_t reducedHeight,
+                    uint32_t* fullWidth, uint32_t* fullHeight) {
+  constexpr uint64_t kLargestFile = 256u << 20;
+  if (fileSize == 0 || fileSize > kLargestFile) return 0;
+  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[static_cast<size_t>(fileSize)]);
+  if (data == nullptr || !ReadAt(file, 0, data.get(), static_cast<uint32_t>(fileSize))) return 0;
+  CImage eighth;
+  uint32_t width = 0, height = 0;
+  if (!DecodeJpegDc(data.get(), static_cast<size_t>(fileSize), eighth, &width, &height)) return 0;
+  if (eighth.width < reducedWidth || eighth.height < reducedHeight) return 0;
+  if (!SampleNearest(eighth, reducedWidth, reducedHeight, image)) return 0;
+  *fullWidth = width;
+  *fullHeight = height;
+  return 1;
+}
+
 int LoadReducedThroughWic(CImage& image, const wchar_t* path, uint32_t maxWidth, uint32_t maxHeight,
                           uint32_t* fullWidth, uint32_t* fullHeight) {
   DecodedFrame decoded;
@@ -494,6 +515,10 @@ int LoadReduced(CImage& image, const wchar_t* path, uint32_t maxWidth, uint32_t 
       if (!LoadReducedPlainBmp(image, opened.file.Get(), header, reducedWidth, reducedHeight)) return 0;
       *fullWidth = header.width;
       *fullHeight = header.height;
+      return 1;
+    }
+    if (header.format == PictureFormat::kJpeg &&
+        LoadReducedJpeg(image, opened.file.Get(), opened.size, reducedWidth, reducedHeight, fullWidth, fullHeight)) {
       return 1;
     }
     opened.file.Reset();

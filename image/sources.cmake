@@ -25,3 +25,5 @@ list(APPEND PICSELLE_CORE_SOURCES
   image/byte_shuffle.cpp)
 list(APPEND PICSELLE_CORE_SOURCES
   image/picture_header.cpp)
+list(APPEND PICSELLE_CORE_SOURCES
+  image/jpeg_dc.cpp)

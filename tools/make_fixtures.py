@@ -3,6 +3,7 @@
 same patterns, so the expected pixels never live in two places by hand."""
 import os
 import struct
+import subprocess
 import sys
 import zlib
 from PIL import Image
@@ -135,6 +136,20 @@ def formats(out):
     # agree where K is 0.
     cmyk = Image.merge("CMYK", [c.point(lambda v: 255 - v) for c in img.split()] + [Image.new("L", img.size, 0)])
     save("jpeg-cmyk.jpg", cmyk, quality=92, subsampling=0)
+    # Halved colour planes and restart markers, for the eighth-size preview
+    # decoder (compared there with block means, not pixel by pixel).
+    save("jpeg-420.jpg", img, quality=90)
+    ppm = os.path.join(out, "photo.ppm")
+    write_ppm(ppm, img)
+    restart = os.path.join(out, "jpeg-restart.jpg")
+    subprocess.run(["cjpeg", "-quality", "90", "-sample", "2x2", "-restart", "1B", "-outfile", restart, ppm],
+                   check=True)
+    os.remove(ppm)
+    write_ppm(restart + ".ppm", Image.open(restart))
+    # A larger smooth picture: its preview comes from the eighth-size decode.
+    large = Image.new("RGB", (400, 240))
+    large.putdata([(x * 255 // 399, y * 255 // 239, 128) for y in range(240) for x in range(400)])
+    large.save(os.path.join(out, "jpeg-large.jpg"), quality=90)
     save("png-rgb.png", img)
     rgba = img.copy()
     rgba.putalpha(Image.linear_gradient("L").resize(img.size))

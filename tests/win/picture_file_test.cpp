@@ -243,6 +243,28 @@ TEST(LoadReduced, FitsThePictureIntoTheBox) {
       }
     }
   }
+  // A JPEG whose eighth is at least the box comes from its block means: a
+  // smooth picture matches the full decode's nearest pixels closely.
+  {
+    const std::wstring fixture = FixturePath(L"formats\\jpeg-large.jpg");
+    CImage reduced, full;
+    uint32_t fullWidth = 0, fullHeight = 0;
+    ASSERT_EQ(LoadReduced(reduced, fixture.c_str(), 40, 40, &fullWidth, &fullHeight), 1);
+    EXPECT_EQ(fullWidth, 400u);
+    EXPECT_EQ(fullHeight, 240u);
+    ASSERT_EQ(reduced.width, 40u);
+    ASSERT_EQ(reduced.height, 24u);
+    ASSERT_EQ(Load(full, fixture.c_str()), 1);
+    int worst = 0;
+    for (uint32_t y = 0; y < 24; ++y) {
+      for (uint32_t x = 0; x < 40; ++x) {
+        const Rgb got = PixelAt(reduced, x, y);
+        const Rgb want = PixelAt(full, x * 10 + 4, y * 10 + 4);
+        worst = std::max({worst, std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+      }
+    }
+    EXPECT_LE(worst, 12);
+  }
   // Through the imaging component: a JPEG and a PNG of 40 x 24 into 20 x 20.
   for (const wchar_t* file : {L"jpeg-baseline.jpg", L"png-rgb.png"}) {
     const std::wstring fixture = FixturePath((std::wstring(L"formats\\") + file).c_str());
