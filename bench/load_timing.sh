@@ -3,7 +3,8 @@
 # Load of the page as a BMP against one ReadFile of it, Load of a quality-90
 # JPEG of it against the host's djpeg decoding the same file, the peak
 # memory of one Load, the preview's reduced decode, and starting Picselle
-# with the page until its title names it (median of five). Run by hand
+# with the page until its title names it (median of five; the tests' build,
+# which makes no update check). Run by hand
 # after scripts/build.sh win; prints figures, asserts nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,10 +57,10 @@ echo "== memory of one Load, each in a fresh process"
 "$WINE" "$build/win/load_timing_win.exe" --memory page.bmp
 "$WINE" "$build/win/load_timing_win.exe" --memory page.jpg
 
-echo "== Picselle.exe started with page.bmp until its title names the page, median of 5"
+echo "== Picselle (the tests' build) started with page.bmp until its title names the page, median of 5"
 for i in 1 2 3 4 5; do
   t0=$(now_ms)
-  "$WINE" "$build/win/Picselle.exe" "$work/page.bmp" &
+  "$WINE" "$build/win/Picselle-test.exe" "$work/page.bmp" &
   pid=$!
   for _ in $(seq 1 600); do
     xdotool search --name 'page\.bmp' >/dev/null 2>&1 && break
