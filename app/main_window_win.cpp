@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "about/about_win.h"
 #include "acquire/acquired_image_win.h"
 #include "acquire/twain_win.h"
 #include "acquire/wia_win.h"
@@ -187,6 +188,9 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case IDM_SETTING:
       ShowSettingsDialog();
+      break;
+    case IDM_ABOUT:
+      ShowAboutBox(MainWindow());
       break;
     case IDM_DRAG_SELECT:
     case IDM_FIXED_SELECT:

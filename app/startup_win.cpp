@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "about/about_win.h"
 #include "acquire/twain_win.h"
 #include "app/commands_win.h"
 #include "app/main_window_win.h"
@@ -76,6 +77,7 @@ int PicselleMain(HINSTANCE instance, const wchar_t* commandLine, int showCommand
   SetAppInstance(instance);
   InitSettingsPath();
   InitLanguage();
+  ShowSplashWindow(ReadShowSplash(), nullptr);
   CoInitialize(nullptr);
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);

@@ -8,7 +8,16 @@ set(PICSELLE_WIN_LIBS gdi32 user32 ole32 oleaut32 uuid comctl32 comdlg32 shell32
 add_library(picselle_core STATIC ${PICSELLE_CORE_SOURCES} ${PICSELLE_CORE_WIN_SOURCES})
 target_include_directories(picselle_core PUBLIC ${CMAKE_SOURCE_DIR})
 
-add_library(picselle_win STATIC ${PICSELLE_WIN_SOURCES})
+# The About box's build settings (about/about_build.h).
+set(PICSELLE_WEB_SITE "https://www.picselle.com/" CACHE STRING "The maker's web site, opened by Visit Web Site")
+set(PICSELLE_EMAIL "author@picselle.com" CACHE STRING "The address Email To Author writes to")
+set(PICSELLE_DEDICATION "For everyone with a shoebox of old photographs." CACHE STRING
+    "The About box's dedication line (not translated)")
+set(PICSELLE_NOTICE "Copyright (C) 2005-2026 Orvanta. All rights reserved." CACHE STRING
+    "The About box's notice line (text 104)")
+configure_file(${CMAKE_SOURCE_DIR}/about/about_build.cpp.in ${CMAKE_BINARY_DIR}/about_build.cpp @ONLY)
+
+add_library(picselle_win STATIC ${PICSELLE_WIN_SOURCES} ${CMAKE_BINARY_DIR}/about_build.cpp)
 target_link_libraries(picselle_win PUBLIC picselle_core ${PICSELLE_WIN_LIBS})
 target_include_directories(picselle_win PUBLIC ${CMAKE_SOURCE_DIR})
 

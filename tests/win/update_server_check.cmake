@@ -8,4 +8,4 @@ add_test(NAME update_server_stop
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/doubles/update_server.py stop ${PICSELLE_UPDATE_SERVER_DIR})
 set_tests_properties(update_server_start PROPERTIES FIXTURES_SETUP update_server)
 set_tests_properties(update_server_stop PROPERTIES FIXTURES_CLEANUP update_server)
-set_tests_properties(update_test PROPERTIES FIXTURES_REQUIRED update_server)
+set_tests_properties(update_test about_test PROPERTIES FIXTURES_REQUIRED update_server)
