@@ -192,7 +192,7 @@ void BuildTexts() {
   wchar_t text[kTextChars];
   wnsprintfW(text, kTextChars, LookupFilterText(L"101", L"Ver: %s"), kVersion);
   CopyCut(gLines[kVersionLine].text, text, kLineChars);
-  wnsprintfW(text, kTextChars, LookupFilterText(L"102", L"Build: %s"), __DATE__ " " __TIME__);
+  wnsprintfW(text, kTextChars, LookupFilterText(L"102", L"Build: %s"), L"" __DATE__ L" " __TIME__);
   CopyCut(gLines[kBuildLine].text, text, kLineChars);
   CopyCut(gLines[kDescriptionLine].text,
           LookupText(L"103", L"Picselle - Easy to separate batch scanned pictures."), kLineChars);
