@@ -28,6 +28,7 @@
 #include "selection/save_selections_win.h"
 #include "selection/selection_win.h"
 #include "selection/templet_win.h"
+#include "shell/shortcut_win.h"
 #include "update/update_win.h"
 
 namespace {
@@ -134,6 +135,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (HIWORD(lParam) == 0 && reinterpret_cast<HMENU>(wParam) == GetSubMenu(MainMenu(), 0)) {
         EnableMenuItem(MainMenu(), IDM_ACQUIRE_WIA, MF_BYCOMMAND | (WiaDeviceCount() != 0 ? MF_ENABLED : MF_GRAYED));
       }
+      // Create Shortcut: shortcuts made or deleted elsewhere show as they are.
+      if (GetMenuItemID(reinterpret_cast<HMENU>(wParam), 0) == IDM_SHORTCUT_DESKTOP) {
+        RefreshShortcutChecks(reinterpret_cast<HMENU>(wParam));
+      }
       break;
     case WM_HELP:
       OnCommand(IDM_HELP_CONTENT, 0);
@@ -191,6 +196,15 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case IDM_ABOUT:
       ShowAboutBox(MainWindow());
+      break;
+    case IDM_HELP_CONTENT:
+      OpenHelpFile();
+      break;
+    case IDM_SHORTCUT_DESKTOP:
+    case IDM_SHORTCUT_START_MENU:
+    case IDM_SHORTCUT_PROGRAMS:
+    case IDM_SHORTCUT_QUICK_LAUNCH:
+      OnShortcutCommand(command);
       break;
     case IDM_DRAG_SELECT:
     case IDM_FIXED_SELECT:
