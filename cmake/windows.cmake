@@ -91,6 +91,25 @@ function(picselle_program target update)
 endfunction()
 picselle_program(Picselle picselle_update_release)
 
+# The help file beside the program: the pages of help/ and a keyboard page
+# made from the resources, compiled by chmcmd (Debian's fp-utils).
+find_program(PICSELLE_CHMCMD chmcmd)
+find_program(PICSELLE_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(PICSELLE_CHMCMD AND PICSELLE_PYTHON)
+  file(GLOB PICSELLE_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+  set(PICSELLE_HELP_DIR ${CMAKE_BINARY_DIR}/help)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/Picselle.chm
+    COMMAND ${PICSELLE_PYTHON} ${CMAKE_SOURCE_DIR}/tools/make_help.py ${CMAKE_SOURCE_DIR} ${PICSELLE_HELP_DIR}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${PICSELLE_HELP_DIR} ${PICSELLE_CHMCMD} Picselle.hhp > ${PICSELLE_HELP_DIR}/chmcmd.log
+    COMMAND ${CMAKE_COMMAND} -E copy ${PICSELLE_HELP_DIR}/Picselle.chm ${CMAKE_BINARY_DIR}/Picselle.chm
+    DEPENDS ${PICSELLE_HELP_SOURCES} ${CMAKE_SOURCE_DIR}/tools/make_help.py ${CMAKE_SOURCE_DIR}/res/picselle.rc
+    COMMENT "Compiling the help file Picselle.chm")
+  add_custom_target(picselle_help ALL DEPENDS ${CMAKE_BINARY_DIR}/Picselle.chm)
+else()
+  message(WARNING "chmcmd (fp-utils) or python3 missing: no help file")
+endif()
+
 # Timing programs (bench/*_timing_win.cpp), run by hand under Wine; not tests.
 file(GLOB PICSELLE_WIN_TIMINGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_timing_win.cpp)
 foreach(src ${PICSELLE_WIN_TIMINGS})

@@ -12,6 +12,7 @@ packages=(
   python3-pil python3-numpy                              # independent picture decoders for checks
   libjpeg-turbo-progs                                    # djpeg: the baseline of the load timing
   python3-cryptography                                   # signs update descriptions (tools/sign_update.py)
+  fp-utils                                               # chmcmd and chmls: the help file
 )
 
 missing=()
