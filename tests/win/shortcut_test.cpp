@@ -162,4 +162,27 @@ TEST_F(ShortcutTest, AMissingHelpFileShowsOneBoxAtATime) {
   }
 }
 
+// With the help file beside the program, F1 opens it in the system's help
+// viewer (its window carries the help file's title).
+TEST_F(ShortcutTest, F1OpensTheHelpFileBesideTheProgram) {
+  wchar_t program[MAX_PATH];
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring help = program;
+  help = help.substr(0, help.size() - 4) + L".chm";
+  const std::wstring built = std::wstring(program).substr(0, std::wstring(program).rfind(L'\\')) + L"\\Picselle.chm";
+  if (!FileExists(built)) GTEST_SKIP() << "no help file was built (chmcmd missing)";
+  ASSERT_TRUE(CopyFileW(built.c_str(), help.c_str(), FALSE));
+  SendMessageW(MainWindow(), WM_HELP, 0, 0);
+  HWND viewer = nullptr;
+  for (int i = 0; i < 200 && viewer == nullptr; ++i) {
+    viewer = FindWindowW(nullptr, L"Picselle Help");
+    if (viewer == nullptr) Sleep(50);
+  }
+  EXPECT_NE(viewer, nullptr) << "no help viewer window";
+  EXPECT_TRUE(RecordedBoxes().empty());
+  if (viewer != nullptr) PostMessageW(viewer, WM_CLOSE, 0, 0);
+  Sleep(500);
+  DeleteFileW(help.c_str());
+}
+
 }  // namespace
