@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Makes the help project of Picselle.chm in a build folder: the pages of
-help/, a keyboard page made from the menu and accelerator table of
-res/picselle.rc (so the keys named are the program's own), the contents,
+"""Makes the help project of Picselle.chm in a build folder: the pages and
+pictures of help/ (the pictures taken by tools/help_screenshots.sh), a
+keyboard page made from the menu and accelerator table of res/picselle.rc (so the keys named are the program's own), the contents,
 the index and the project file for chmcmd.
 
   make_help.py SOURCE_ROOT OUT_FOLDER
@@ -99,7 +99,8 @@ def main(root, out):
     with open(os.path.join(out, "index.hhk"), "w", encoding="utf-8") as f:
         f.write(sitemap(sorted(((word, page) for page, _, words in PAGES for word in words),
                                key=lambda item: item[0].lower())))
-    files = "\n".join(page for page, _, _ in PAGES) + "\nstyle.css\n"
+    pictures = sorted(name for name in os.listdir(os.path.join(root, "help")) if name.endswith(".png"))
+    files = "\n".join([page for page, _, _ in PAGES] + ["style.css"] + pictures) + "\n"
     with open(os.path.join(out, "Picselle.hhp"), "w", encoding="utf-8") as f:
         f.write("[OPTIONS]\nCompiled file=Picselle.chm\nContents file=toc.hhc\nIndex file=index.hhk\n"
                 "Default topic=index.htm\nTitle=Picselle Help\nLanguage=0x409 English (United States)\n\n"

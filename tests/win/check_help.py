@@ -38,7 +38,7 @@ def main(chm, root):
             failures.append(f"only {len(pages)} pages")
         for page in pages:
             text = open(os.path.join(folder, page), encoding="utf-8").read()
-            for link in re.findall(r'href="([^"#:]+)', text):
+            for link in re.findall(r'(?:href|src)="([^"#:]+)', text):
                 if link.lower() not in files:
                     failures.append(f"{page}: link to {link} does not resolve")
             for key in re.findall(r"<kbd>([^<]+)</kbd>", text):
