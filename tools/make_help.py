@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Makes the help project of Picselle.chm in a build folder: the pages and
 pictures of help/ (the pictures taken by tools/help_screenshots.sh), a
-keyboard page made from the menu and accelerator table of res/picselle.rc (so the keys named are the program's own), the contents,
-the index and the project file for chmcmd.
+keyboard page made from the menu and accelerator table of res/picselle.rc
+(so the keys named are the program's own), the contents, the index and the
+project file for chmcmd.
 
   make_help.py SOURCE_ROOT OUT_FOLDER
 """
