@@ -3,8 +3,8 @@
 #include <bcrypt.h>
 
 #include <cstring>
+#include <climits>
 #include <memory>
-#include <new>
 
 #include "update/update_build.h"
 #include "update/update_rules.h"
@@ -30,24 +30,18 @@ Algorithm Open(const wchar_t* name) {
   return Algorithm(algorithm);
 }
 
-// Feeds read(buffer, capacity, &count) into a SHA-256 until it gives 0 bytes.
-template <typename Read>
-bool Sha256(Read read, uint8_t (&digest)[32]) {
+// A SHA-256 of whatever feed hands to its argument, add(bytes, count).
+template <typename Feed>
+bool Sha256(Feed feed, uint8_t (&digest)[32]) {
   Algorithm algorithm = Open(BCRYPT_SHA256_ALGORITHM);
   if (algorithm == nullptr) return false;
   BCRYPT_HASH_HANDLE handle = nullptr;
   if (!BCRYPT_SUCCESS(BCryptCreateHash(algorithm.get(), &handle, nullptr, 0, nullptr, 0, 0))) return false;
   Hash hash(handle);
-  constexpr ULONG kBlock = 64 * 1024;
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kBlock]);
-  if (buffer == nullptr) return false;
-  for (;;) {
-    ULONG count = 0;
-    if (!read(buffer.get(), kBlock, &count)) return false;
-    if (count == 0) break;
-    if (!BCRYPT_SUCCESS(BCryptHashData(hash.get(), buffer.get(), count, 0))) return false;
-  }
-  return BCRYPT_SUCCESS(BCryptFinishHash(hash.get(), digest, sizeof(digest), 0));
+  const auto add = [&hash](const uint8_t* bytes, ULONG count) {
+    return BCRYPT_SUCCESS(BCryptHashData(hash.get(), const_cast<PUCHAR>(bytes), count, 0));
+  };
+  return feed(add) && BCRYPT_SUCCESS(BCryptFinishHash(hash.get(), digest, sizeof(digest), 0));
 }
 
 bool VerifyWithKey(const char* keyHex, const uint8_t (&digest)[32], uint8_t (&raw)[64]) {
@@ -78,19 +72,7 @@ bool VerifyUpdateSignature(const uint8_t* bytes, size_t size, const uint8_t* sig
   uint8_t raw[64];
   if (!EcdsaSignatureToRaw(signature, signatureSize, raw)) return false;
   uint8_t digest[32];
-  bool fed = false;
-  if (!Sha256(
-          [&](uint8_t* buffer, ULONG capacity, ULONG* count) {
-            *count = 0;
-            if (fed) return true;
-            // One block is enough: descriptions are small, and larger ones are refused.
-            if (size > capacity) return false;
-            std::memcpy(buffer, bytes, size);
-            *count = static_cast<ULONG>(size);
-            fed = true;
-            return true;
-          },
-          digest)) {
+  if (size > ULONG_MAX || !Sha256([&](auto add) { return add(bytes, static_cast<ULONG>(size)); }, digest)) {
     return false;
   }
   for (const char* const* key = TrustedUpdateKeys(); *key != nullptr; ++key) {
@@ -103,11 +85,14 @@ bool FileSha256(HANDLE file, uint8_t (&digest)[32]) {
   LARGE_INTEGER start = {};
   if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return false;
   return Sha256(
-      [file](uint8_t* buffer, ULONG capacity, ULONG* count) {
-        DWORD read = 0;
-        if (!ReadFile(file, buffer, capacity, &read, nullptr)) return false;
-        *count = read;
-        return true;
+      [file](auto add) {
+        uint8_t block[64 * 1024];
+        for (;;) {
+          DWORD read = 0;
+          if (!ReadFile(file, block, sizeof(block), &read, nullptr)) return false;
+          if (read == 0) return true;
+          if (!add(block, read)) return false;
+        }
       },
       digest);
 }

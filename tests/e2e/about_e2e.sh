@@ -12,7 +12,7 @@ out=$(cd "$(dirname "$exe")" && pwd)/test-output/about_e2e
 rm -rf "$out"
 mkdir -p "$out"
 cp "$exe" "$out/Picselle.exe"
-printf '\357\273\277[Picselle]\r\nShowSplash=-1\r\n' | iconv -f UTF-8 -t UTF-16LE > "$out/Picselle.ini"
+write_settings "$out/Picselle.ini" ShowSplash=-1
 
 start_program "$out/Picselle.exe"
 wait_for 30 find_window '^Picselle$' || fail "Picselle did not start"

@@ -53,3 +53,11 @@ close_program() {
   wait "$pid"
   program_status=$?
 }
+
+# Writes the settings file $1 as the program does (UTF-16 with a byte-order
+# mark), section Picselle holding the key=value lines given after it.
+write_settings() {
+  file=$1; shift
+  { printf '\357\273\277[Picselle]\r\n'; for line in "$@"; do printf '%s\r\n' "$line"; done; } |
+    iconv -f UTF-8 -t UTF-16LE > "$file"
+}

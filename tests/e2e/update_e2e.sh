@@ -20,9 +20,7 @@ cp "$exe" "$out/app/Picselle.exe"
 /usr/bin/python3 "$here/../doubles/update_server.py" start "$server" "$build/update_marker.exe" || exit 1
 trap '/usr/bin/python3 "$here/../doubles/update_server.py" stop "$server"' EXIT
 port=$(cat "$server/port")
-# The settings file as the program writes it: UTF-16 with a byte-order mark.
-printf '\357\273\277[Picselle]\r\nVantrel=http://127.0.0.1:%s/replace/Picselle.vtl\r\nShowSplash=0\r\n' "$port" |
-  iconv -f UTF-8 -t UTF-16LE > "$out/app/Picselle.ini"
+write_settings "$out/app/Picselle.ini" "Vantrel=http://127.0.0.1:$port/replace/Picselle.vtl" ShowSplash=0
 
 start_program "$out/app/Picselle.exe"
 wait_for 30 find_window '^Picselle$' || fail "Picselle did not start"
