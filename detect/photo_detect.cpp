@@ -1,0 +1,507 @@
+#include "detect/photo_detect.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+// How the page is read. The lid of a flatbed scanner is a smooth, bright
+// surface whose brightness drifts slowly across the page (the lamp); a print
+// is anything that differs from it, and the thin dark line of a print's cut
+// edge closes it off even where its white border matches the lid. So:
+//
+// 1. The page is reduced to cells of f x f pixels (about a thousand cells
+//    along its long side), keeping each cell's mean colour and the darkest
+//    and brightest pixel in it, in one pass over the buffer.
+// 2. The lid's colour is fitted over the page as a quadratic surface to the
+//    smooth cells near the commonest smooth colour.
+// 3. A cell is lid when its mean and its extremes all stay within the
+//    tolerance of the lid there. Dark strips along the page's edges (the
+//    scanner's frame, a lid not quite closed) are peeled off line by line.
+// 4. The lid is flooded from the page's edges, one cell short of anything
+//    that is not lid, so a one-cell break in an edge line does not let the
+//    flood into a print. Whatever the flood does not reach forms the prints.
+// 5. Each print's rectangle, known to a cell, is then refined side by side
+//    at full resolution: the outermost line near the side with a few pixels
+//    off the lid colour.
+
+namespace {
+
+constexpr uint32_t kCellsAlongLongSide = 1024;
+constexpr uint32_t kMinPageSide = 16;
+
+struct Cells {
+  uint32_t f = 1;  // pixels per cell side
+  uint32_t w = 0;
+  uint32_t h = 0;
+  std::vector<std::array<uint8_t, 3>> mean;  // blue, green, red
+  std::vector<uint16_t> low;                 // darkest pixel, as b + g + r
+  std::vector<uint16_t> high;                // brightest pixel, as b + g + r
+  size_t At(uint32_t x, uint32_t y) const { return size_t{y} * w + x; }
+};
+
+const uint8_t* TopDownRow(const DetectPage& page, uint32_t y) {
+  const uint32_t row = page.bottomUp ? page.height - 1 - y : y;
+  return page.pixels + size_t{page.stride} * row;
+}
+
+Cells ReduceToCells(const DetectPage& page) {
+  Cells cells;
+  const uint32_t longSide = std::max(page.width, page.height);
+  cells.f = std::max<uint32_t>(1, (longSide + kCellsAlongLongSide - 1) / kCellsAlongLongSide);
+  const uint32_t f = cells.f;
+  cells.w = (page.width + f - 1) / f;
+  cells.h = (page.height + f - 1) / f;
+  const size_t count = size_t{cells.w} * cells.h;
+  cells.mean.resize(count);
+  cells.low.resize(count);
+  cells.high.resize(count);
+
+  std::vector<uint32_t> sums(size_t{cells.w} * 3);
+  std::vector<uint16_t> low(cells.w), high(cells.w);
+  for (uint32_t cy = 0; cy < cells.h; ++cy) {
+    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(low.begin(), low.end(), uint16_t{765});
+    std::fill(high.begin(), high.end(), uint16_t{0});
+    const uint32_t y0 = cy * f, y1 = std::min(page.height, y0 + f);
+    for (uint32_t y = y0; y < y1; ++y) {
+      const uint8_t* p = TopDownRow(page, y);
+      for (uint32_t cx = 0; cx < cells.w; ++cx) {
+        const uint32_t n = std::min(f, page.width - cx * f);
+        uint32_t b = 0, g = 0, r = 0;
+        uint32_t lo = low[cx], hi = high[cx];
+        for (uint32_t i = 0; i < n; ++i, p += 3) {
+          b += p[0];
+          g += p[1];
+          r += p[2];
+          const uint32_t sum = uint32_t{p[0]} + p[1] + p[2];
+          lo = std::min(lo, sum);
+          hi = std::max(hi, sum);
+        }
+        sums[cx * 3] += b;
+        sums[cx * 3 + 1] += g;
+        sums[cx * 3 + 2] += r;
+        low[cx] = static_cast<uint16_t>(lo);
+        high[cx] = static_cast<uint16_t>(hi);
+      }
+    }
+    for (uint32_t cx = 0; cx < cells.w; ++cx) {
+      const uint32_t n = (y1 - y0) * std::min(f, page.width - cx * f);
+      const size_t at = cells.At(cx, cy);
+      for (int k = 0; k < 3; ++k) cells.mean[at][k] = static_cast<uint8_t>((sums[cx * 3 + k] + n / 2) / n);
+      cells.low[at] = low[cx];
+      cells.high[at] = high[cx];
+    }
+  }
+  return cells;
+}
+
+int Sum(const std::array<uint8_t, 3>& c) { return c[0] + c[1] + c[2]; }
+
+int MaxChannelDifference(const std::array<uint8_t, 3>& a, const std::array<uint8_t, 3>& b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// The lid's colour over the page: per channel, c0 + c1 x + c2 y + c3 x^2 +
+// c4 x y + c5 y^2 with x and y running from -1 to 1 across the cells.
+struct LidSurface {
+  std::array<std::array<double, 6>, 3> c{};
+};
+
+std::array<double, 6> Terms(const Cells& cells, uint32_t cx, uint32_t cy) {
+  const double x = cells.w > 1 ? 2.0 * cx / (cells.w - 1) - 1.0 : 0.0;
+  const double y = cells.h > 1 ? 2.0 * cy / (cells.h - 1) - 1.0 : 0.0;
+  return {1.0, x, y, x * x, x * y, y * y};
+}
+
+// Least squares over the chosen cells; false when the cells do not pin the
+// surface down (too few, or all in a line).
+bool FitSurface(const Cells& cells, const std::vector<uint8_t>& chosen, LidSurface* surface) {
+  double a[6][6] = {};
+  double rhs[3][6] = {};
+  size_t n = 0;
+  for (uint32_t cy = 0; cy < cells.h; ++cy) {
+    for (uint32_t cx = 0; cx < cells.w; ++cx) {
+      const size_t at = cells.At(cx, cy);
+      if (!chosen[at]) continue;
+      ++n;
+      const auto t = Terms(cells, cx, cy);
+      for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) a[i][j] += t[i] * t[j];
+        for (int k = 0; k < 3; ++k) rhs[k][i] += t[i] * cells.mean[at][k];
+      }
+    }
+  }
+  if (n < 32) return false;
+  // Gaussian elimination with partial pivoting, three right-hand sides.
+  for (int col = 0; col < 6; ++col) {
+    int pivot = col;
+    for (int row = col + 1; row < 6; ++row) {
+      if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
+    }
+    if (std::fabs(a[pivot][col]) < 1e-9 * static_cast<double>(n)) return false;
+    std::swap(a[pivot], a[col]);
+    for (auto& r : rhs) std::swap(r[pivot], r[col]);
+    for (int row = col + 1; row < 6; ++row) {
+      const double m = a[row][col] / a[col][col];
+      for (int j = col; j < 6; ++j) a[row][j] -= m * a[col][j];
+      for (auto& r : rhs) r[row] -= m * r[col];
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    for (int row = 5; row >= 0; --row) {
+      double v = rhs[k][row];
+      for (int j = row + 1; j < 6; ++j) v -= a[row][j] * surface->c[k][j];
+      surface->c[k][row] = v / a[row][row];
+    }
+  }
+  return true;
+}
+
+std::vector<std::array<uint8_t, 3>> EvaluateSurface(const Cells& cells, const LidSurface& surface) {
+  std::vector<std::array<uint8_t, 3>> lid(cells.mean.size());
+  for (uint32_t cy = 0; cy < cells.h; ++cy) {
+    for (uint32_t cx = 0; cx < cells.w; ++cx) {
+      const auto t = Terms(cells, cx, cy);
+      for (int k = 0; k < 3; ++k) {
+        double v = 0;
+        for (int i = 0; i < 6; ++i) v += surface.c[k][i] * t[i];
+        lid[cells.At(cx, cy)][k] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+      }
+    }
+  }
+  return lid;
+}
+
+// The lid colour of every cell.
+std::vector<std::array<uint8_t, 3>> FitLid(const Cells& cells, int tolerance) {
+  const size_t count = cells.mean.size();
+  std::vector<uint8_t> smooth(count);
+  std::array<uint32_t, 256> histogram{};
+  for (size_t i = 0; i < count; ++i) {
+    smooth[i] = cells.high[i] - cells.low[i] <= 3 * tolerance;
+    if (smooth[i]) ++histogram[Sum(cells.mean[i]) / 3];
+  }
+  // The commonest smooth brightness, over a window of five levels.
+  int peak = 255;
+  uint32_t best = 0;
+  for (int v = 0; v < 256; ++v) {
+    uint32_t window = 0;
+    for (int d = -2; d <= 2; ++d) {
+      if (v + d >= 0 && v + d < 256) window += histogram[v + d];
+    }
+    if (window >= best) {
+      best = window;
+      peak = v;
+    }
+  }
+  // Its colour: the per-channel median of the smooth cells of that brightness.
+  std::array<std::array<uint32_t, 256>, 3> channels{};
+  uint32_t near = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (smooth[i] && std::abs(Sum(cells.mean[i]) / 3 - peak) <= tolerance / 2) {
+      ++near;
+      for (int k = 0; k < 3; ++k) ++channels[k][cells.mean[i][k]];
+    }
+  }
+  std::array<uint8_t, 3> colour = {static_cast<uint8_t>(peak), static_cast<uint8_t>(peak),
+                                   static_cast<uint8_t>(peak)};
+  for (int k = 0; k < 3 && near > 0; ++k) {
+    uint32_t seen = 0;
+    for (int v = 0; v < 256; ++v) {
+      seen += channels[k][v];
+      if (2 * seen >= near) {
+        colour[k] = static_cast<uint8_t>(v);
+        break;
+      }
+    }
+  }
+  std::vector<std::array<uint8_t, 3>> lid(count, colour);
+
+  // The surface through the smooth cells near the lid, twice, the second
+  // time only through the cells close to the first surface.
+  std::vector<uint8_t> chosen(count);
+  for (int pass = 0; pass < 3; ++pass) {
+    const int limit = pass == 0 ? tolerance : std::max(2, tolerance / 2);
+    for (size_t i = 0; i < count; ++i) chosen[i] = smooth[i] && MaxChannelDifference(cells.mean[i], lid[i]) <= limit;
+    LidSurface surface;
+    if (!FitSurface(cells, chosen, &surface)) break;
+    lid = EvaluateSurface(cells, surface);
+  }
+  return lid;
+}
+
+bool IsLidCell(const Cells& cells, const std::vector<std::array<uint8_t, 3>>& lid, size_t at, int tolerance) {
+  if (MaxChannelDifference(cells.mean[at], lid[at]) > tolerance) return false;
+  const int base = Sum(lid[at]);
+  return base - cells.low[at] <= 3 * tolerance && cells.high[at] - base <= 3 * tolerance;
+}
+
+// The part of the page inside the dark strips along its edges, in cells,
+// right and bottom exclusive.
+struct CellBox {
+  uint32_t left, top, right, bottom;
+};
+
+// A strip along an edge is a line of cells nearly all off the lid; the
+// peeling goes on through its softer inner side while most of each line
+// stays off the lid, and never deeper than a sixteenth of the page.
+CellBox PeelEdgeStrips(const Cells& cells, const std::vector<uint8_t>& isLid) {
+  CellBox box = {0, 0, cells.w, cells.h};
+  auto offShare = [&](bool column, uint32_t line) {
+    uint32_t off = 0, n = 0;
+    const uint32_t from = column ? box.top : box.left, to = column ? box.bottom : box.right;
+    for (uint32_t i = from; i < to; ++i, ++n) {
+      off += !isLid[column ? cells.At(line, i) : cells.At(i, line)];
+    }
+    return n == 0 ? 0.0 : static_cast<double>(off) / n;
+  };
+  const uint32_t maxDepthX = cells.w / 16, maxDepthY = cells.h / 16;
+  bool peeling[4] = {};
+  for (bool changed = true; changed;) {
+    changed = false;
+    auto tryPeel = [&](int side, bool column, uint32_t line, uint32_t depth, uint32_t maxDepth) {
+      if (depth >= maxDepth) return false;
+      const double share = offShare(column, line);
+      if (share >= 0.9 || (peeling[side] && share >= 0.7)) {
+        peeling[side] = true;
+        return true;
+      }
+      return false;
+    };
+    if (box.right - box.left > 2 && tryPeel(0, true, box.left, box.left, maxDepthX)) ++box.left, changed = true;
+    if (box.right - box.left > 2 && tryPeel(1, true, box.right - 1, cells.w - box.right, maxDepthX)) {
+      --box.right, changed = true;
+    }
+    if (box.bottom - box.top > 2 && tryPeel(2, false, box.top, box.top, maxDepthY)) ++box.top, changed = true;
+    if (box.bottom - box.top > 2 && tryPeel(3, false, box.bottom - 1, cells.h - box.bottom, maxDepthY)) {
+      --box.bottom, changed = true;
+    }
+  }
+  return box;
+}
+
+// Cells the flood reaches from the edges of the box: lid cells with no
+// off-lid cell beside them (outside the box counts as lid).
+std::vector<uint8_t> FloodLid(const Cells& cells, const std::vector<uint8_t>& isLid, const CellBox& box) {
+  const size_t count = cells.mean.size();
+  auto inside = [&](int64_t x, int64_t y) { return x >= box.left && x < box.right && y >= box.top && y < box.bottom; };
+  auto open = [&](uint32_t x, uint32_t y) {
+    if (!isLid[cells.At(x, y)]) return false;
+    static constexpr int kNeighbours[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& d : kNeighbours) {
+      const int64_t nx = int64_t{x} + d[0], ny = int64_t{y} + d[1];
+      if (inside(nx, ny) && !isLid[cells.At(static_cast<uint32_t>(nx), static_cast<uint32_t>(ny))]) return false;
+    }
+    return true;
+  };
+  std::vector<uint8_t> reached(count);
+  std::vector<uint32_t> stack;
+  auto push = [&](uint32_t x, uint32_t y) {
+    const size_t at = cells.At(x, y);
+    if (!reached[at] && open(x, y)) {
+      reached[at] = 1;
+      stack.push_back(static_cast<uint32_t>(at));
+    }
+  };
+  for (uint32_t x = box.left; x < box.right; ++x) {
+    push(x, box.top);
+    push(x, box.bottom - 1);
+  }
+  for (uint32_t y = box.top; y < box.bottom; ++y) {
+    push(box.left, y);
+    push(box.right - 1, y);
+  }
+  while (!stack.empty()) {
+    const uint32_t at = stack.back();
+    stack.pop_back();
+    const uint32_t x = at % cells.w, y = at / cells.w;
+    if (x > box.left) push(x - 1, y);
+    if (x + 1 < box.right) push(x + 1, y);
+    if (y > box.top) push(x, y - 1);
+    if (y + 1 < box.bottom) push(x, y + 1);
+  }
+  return reached;
+}
+
+// One print as the cells see it: the box of its off-lid cells.
+struct Blob {
+  CellBox box;
+  uint32_t offCells;
+};
+
+std::vector<Blob> FindBlobs(const Cells& cells, const std::vector<uint8_t>& isLid, const std::vector<uint8_t>& reached,
+                            const CellBox& box) {
+  std::vector<uint8_t> seen(reached);
+  std::vector<Blob> blobs;
+  std::vector<uint32_t> stack;
+  for (uint32_t y = box.top; y < box.bottom; ++y) {
+    for (uint32_t x = box.left; x < box.right; ++x) {
+      if (seen[cells.At(x, y)]) continue;
+      Blob blob = {{UINT32_MAX, UINT32_MAX, 0, 0}, 0};
+      seen[cells.At(x, y)] = 1;
+      stack.push_back(static_cast<uint32_t>(cells.At(x, y)));
+      while (!stack.empty()) {
+        const uint32_t at = stack.back();
+        stack.pop_back();
+        const uint32_t cx = at % cells.w, cy = at / cells.w;
+        if (!isLid[at]) {
+          ++blob.offCells;
+          blob.box.left = std::min(blob.box.left, cx);
+          blob.box.top = std::min(blob.box.top, cy);
+          blob.box.right = std::max(blob.box.right, cx + 1);
+          blob.box.bottom = std::max(blob.box.bottom, cy + 1);
+        }
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int64_t nx = int64_t{cx} + dx, ny = int64_t{cy} + dy;
+            if (nx < box.left || nx >= box.right || ny < box.top || ny >= box.bottom) continue;
+            const size_t next = cells.At(static_cast<uint32_t>(nx), static_cast<uint32_t>(ny));
+            if (!seen[next]) {
+              seen[next] = 1;
+              stack.push_back(static_cast<uint32_t>(next));
+            }
+          }
+        }
+      }
+      if (blob.offCells > 0) blobs.push_back(blob);
+    }
+  }
+  return blobs;
+}
+
+// Full-resolution refinement of one side: counts the pixels off the lid on
+// each line of a narrow window across the side, from the outside in.
+class SideRefiner {
+ public:
+  SideRefiner(const DetectPage& page, const Cells& cells, const std::vector<std::array<uint8_t, 3>>& lid, int tolerance)
+      : page_(page), cells_(cells), lid_(lid), tolerance_(tolerance) {}
+
+  bool OffLid(uint32_t x, uint32_t y, const uint8_t* row) const {
+    const auto& base = lid_[cells_.At(x / cells_.f, y / cells_.f)];
+    const uint8_t* p = row + size_t{x} * 3;
+    return std::abs(p[0] - base[0]) > tolerance_ || std::abs(p[1] - base[1]) > tolerance_ ||
+           std::abs(p[2] - base[2]) > tolerance_;
+  }
+
+  // Pixels off the lid on row y between x0 and x1.
+  uint32_t CountRow(uint32_t y, uint32_t x0, uint32_t x1) const {
+    const uint8_t* row = TopDownRow(page_, y);
+    uint32_t n = 0;
+    for (uint32_t x = x0; x < x1; ++x) n += OffLid(x, y, row);
+    return n;
+  }
+
+  // For each column of [x0, x1), the pixels off the lid between rows y0 and y1.
+  std::vector<uint32_t> CountColumns(uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) const {
+    std::vector<uint32_t> counts(x1 - x0);
+    for (uint32_t y = y0; y < y1; ++y) {
+      const uint8_t* row = TopDownRow(page_, y);
+      for (uint32_t x = x0; x < x1; ++x) counts[x - x0] += OffLid(x, y, row);
+    }
+    return counts;
+  }
+
+ private:
+  const DetectPage& page_;
+  const Cells& cells_;
+  const std::vector<std::array<uint8_t, 3>>& lid_;
+  int tolerance_;
+};
+
+uint32_t LineThreshold(uint32_t span) { return std::max<uint32_t>(4, span / 64); }
+
+// The print's rectangle in pixels: the blob's cells, each side moved to the
+// outermost line within a cell and a bit of it that has a few pixels off
+// the lid. A side with no such line keeps the cells' edge.
+PixelRect RefineRect(const SideRefiner& refiner, const Cells& cells, const CellBox& blob, const CellBox& limits,
+                     const DetectPage& page) {
+  const uint32_t f = cells.f, reach = f + 2;
+  const uint32_t minX = limits.left * f, maxX = std::min(page.width, limits.right * f);
+  const uint32_t minY = limits.top * f, maxY = std::min(page.height, limits.bottom * f);
+  uint32_t left = blob.left * f, right = std::min(page.width, blob.right * f);
+  uint32_t top = blob.top * f, bottom = std::min(page.height, blob.bottom * f);
+
+  {  // top and bottom, across the cells' columns
+    const uint32_t need = LineThreshold(right - left);
+    const uint32_t from = top > minY + reach ? top - reach : minY;
+    const uint32_t to = std::min(bottom, top + reach);
+    for (uint32_t y = from; y < to; ++y) {
+      if (refiner.CountRow(y, left, right) >= need) {
+        top = y;
+        break;
+      }
+    }
+    const uint32_t last = std::min(maxY, bottom + reach);
+    const uint32_t first = bottom > top + reach ? bottom - reach : top + 1;
+    for (uint32_t y = last; y > first; --y) {
+      if (refiner.CountRow(y - 1, left, right) >= need) {
+        bottom = y;
+        break;
+      }
+    }
+  }
+  {  // left and right, down the refined rows
+    const uint32_t need = LineThreshold(bottom - top);
+    const uint32_t from = left > minX + reach ? left - reach : minX;
+    const uint32_t to = std::min(right, left + reach);
+    const auto leftCounts = refiner.CountColumns(from, to, top, bottom);
+    for (uint32_t x = from; x < to; ++x) {
+      if (leftCounts[x - from] >= need) {
+        left = x;
+        break;
+      }
+    }
+    const uint32_t last = std::min(maxX, right + reach);
+    const uint32_t first = right > left + reach ? right - reach : left + 1;
+    const auto rightCounts = refiner.CountColumns(first, last, top, bottom);
+    for (uint32_t x = last; x > first; --x) {
+      if (rightCounts[x - 1 - first] >= need) {
+        right = x;
+        break;
+      }
+    }
+  }
+  return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+          static_cast<int32_t>(bottom)};
+}
+
+bool Contains(const CellBox& outer, const CellBox& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+std::vector<PixelRect> DetectPhotos(const DetectPage& page, const DetectOptions& options) {
+  std::vector<PixelRect> found;
+  if (page.pixels == nullptr || page.width < kMinPageSide || page.height < kMinPageSide) return found;
+  const int tolerance = static_cast<int>(std::clamp(options.tolerance, kMinDetectTolerance, kMaxDetectTolerance));
+
+  const Cells cells = ReduceToCells(page);
+  const auto lid = FitLid(cells, tolerance);
+  std::vector<uint8_t> isLid(cells.mean.size());
+  for (size_t i = 0; i < isLid.size(); ++i) isLid[i] = IsLidCell(cells, lid, i, tolerance);
+  const CellBox box = PeelEdgeStrips(cells, isLid);
+  const auto reached = FloodLid(cells, isLid, box);
+
+  std::vector<Blob> blobs = FindBlobs(cells, isLid, reached, box);
+  const uint64_t minSide = std::max<uint32_t>(options.minSide, 1);
+  std::vector<CellBox> prints;
+  for (const Blob& blob : blobs) {
+    const uint32_t w = blob.box.right - blob.box.left, h = blob.box.bottom - blob.box.top;
+    if (uint64_t{w} * cells.f < minSide || uint64_t{h} * cells.f < minSide) continue;
+    // Hairs and the curled ends of strips cover little of their box.
+    if (uint64_t{blob.offCells} * 10 < uint64_t{w} * h * 3) continue;
+    prints.push_back(blob.box);
+  }
+  const SideRefiner refiner(page, cells, lid, tolerance);
+  for (size_t i = 0; i < prints.size(); ++i) {
+    bool nested = false;
+    for (size_t j = 0; j < prints.size() && !nested; ++j) {
+      nested = j != i && Contains(prints[j], prints[i]) && (!Contains(prints[i], prints[j]) || j < i);
+    }
+    if (!nested) found.push_back(RefineRect(refiner, cells, prints[i], box, page));
+  }
+  return found;
+}
