@@ -28,3 +28,14 @@ foreach(src ${PICSELLE_BENCHES})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE picselle_core benchmark::benchmark)
 endforeach()
+
+# The detector's quality over generated test pages. It reads their PNG and
+# JPEG files, so without those libraries it is left out, not the whole tree.
+find_package(PNG)
+find_package(JPEG)
+if(PNG_FOUND AND JPEG_FOUND)
+  add_executable(detect_eval ${CMAKE_SOURCE_DIR}/bench/detect_eval.cpp)
+  target_link_libraries(detect_eval PRIVATE picselle_core PNG::PNG JPEG::JPEG)
+else()
+  message(WARNING "detect_eval left out: libpng or libjpeg development files not found (scripts/setup.sh installs them)")
+endif()

@@ -30,13 +30,15 @@ namespace {
 constexpr uint32_t kCellsAlongLongSide = 1024;
 constexpr uint32_t kMinPageSide = 16;
 
+using Colour = std::array<uint8_t, 3>;  // blue, green, red
+
 struct Cells {
   uint32_t f = 1;  // pixels per cell side
   uint32_t w = 0;
   uint32_t h = 0;
-  std::vector<std::array<uint8_t, 3>> mean;  // blue, green, red
-  std::vector<uint16_t> low;                 // darkest pixel, as b + g + r
-  std::vector<uint16_t> high;                // brightest pixel, as b + g + r
+  std::vector<Colour> mean;
+  std::vector<Colour> low;   // per channel, the darkest value in the cell
+  std::vector<Colour> high;  // per channel, the brightest
   size_t At(uint32_t x, uint32_t y) const { return size_t{y} * w + x; }
 };
 
@@ -45,60 +47,79 @@ const uint8_t* TopDownRow(const DetectPage& page, uint32_t y) {
   return page.pixels + size_t{page.stride} * row;
 }
 
+// One pass over the page. Each row is folded byte by byte into running
+// sums, minimums and maximums (loops the compiler turns into vector
+// instructions); every f rows those are folded across each cell's columns.
+template <typename Sum>
+void ReduceRows(const DetectPage& page, Cells* cells) {
+  const uint32_t f = cells->f, bytes = page.width * 3;
+  std::vector<Sum> sums(bytes);
+  std::vector<uint8_t> low(bytes), high(bytes);
+  for (uint32_t cy = 0; cy < cells->h; ++cy) {
+    const uint32_t y0 = cy * f, y1 = std::min(page.height, y0 + f);
+    {
+      const uint8_t* p = TopDownRow(page, y0);
+      for (uint32_t i = 0; i < bytes; ++i) sums[i] = p[i];
+      std::copy_n(p, bytes, low.data());
+      std::copy_n(p, bytes, high.data());
+    }
+    for (uint32_t y = y0 + 1; y < y1; ++y) {
+      const uint8_t* __restrict p = TopDownRow(page, y);
+      Sum* __restrict sum = sums.data();
+      uint8_t* __restrict lo = low.data();
+      uint8_t* __restrict hi = high.data();
+      for (uint32_t i = 0; i < bytes; ++i) {
+        sum[i] = static_cast<Sum>(sum[i] + p[i]);
+        lo[i] = std::min(lo[i], p[i]);
+        hi[i] = std::max(hi[i], p[i]);
+      }
+    }
+    for (uint32_t cx = 0; cx < cells->w; ++cx) {
+      const uint32_t x0 = cx * f, n = std::min(f, page.width - x0);
+      const uint32_t count = (y1 - y0) * n;
+      Colour mean, lows, highs;
+      for (uint32_t k = 0; k < 3; ++k) {
+        uint32_t total = 0;
+        uint8_t lo = 255, hi = 0;
+        for (uint32_t i = (x0 * 3) + k, end = (x0 + n) * 3; i < end; i += 3) {
+          total += sums[i];
+          lo = std::min(lo, low[i]);
+          hi = std::max(hi, high[i]);
+        }
+        mean[k] = static_cast<uint8_t>((total + count / 2) / count);
+        lows[k] = lo;
+        highs[k] = hi;
+      }
+      cells->mean.push_back(mean);
+      cells->low.push_back(lows);
+      cells->high.push_back(highs);
+    }
+  }
+}
+
 Cells ReduceToCells(const DetectPage& page) {
   Cells cells;
   const uint32_t longSide = std::max(page.width, page.height);
   cells.f = std::max<uint32_t>(1, (longSide + kCellsAlongLongSide - 1) / kCellsAlongLongSide);
-  const uint32_t f = cells.f;
-  cells.w = (page.width + f - 1) / f;
-  cells.h = (page.height + f - 1) / f;
+  cells.w = (page.width + cells.f - 1) / cells.f;
+  cells.h = (page.height + cells.f - 1) / cells.f;
   const size_t count = size_t{cells.w} * cells.h;
-  cells.mean.resize(count);
-  cells.low.resize(count);
-  cells.high.resize(count);
-
-  std::vector<uint32_t> sums(size_t{cells.w} * 3);
-  std::vector<uint16_t> low(cells.w), high(cells.w);
-  for (uint32_t cy = 0; cy < cells.h; ++cy) {
-    std::fill(sums.begin(), sums.end(), 0);
-    std::fill(low.begin(), low.end(), uint16_t{765});
-    std::fill(high.begin(), high.end(), uint16_t{0});
-    const uint32_t y0 = cy * f, y1 = std::min(page.height, y0 + f);
-    for (uint32_t y = y0; y < y1; ++y) {
-      const uint8_t* p = TopDownRow(page, y);
-      for (uint32_t cx = 0; cx < cells.w; ++cx) {
-        const uint32_t n = std::min(f, page.width - cx * f);
-        uint32_t b = 0, g = 0, r = 0;
-        uint32_t lo = low[cx], hi = high[cx];
-        for (uint32_t i = 0; i < n; ++i, p += 3) {
-          b += p[0];
-          g += p[1];
-          r += p[2];
-          const uint32_t sum = uint32_t{p[0]} + p[1] + p[2];
-          lo = std::min(lo, sum);
-          hi = std::max(hi, sum);
-        }
-        sums[cx * 3] += b;
-        sums[cx * 3 + 1] += g;
-        sums[cx * 3 + 2] += r;
-        low[cx] = static_cast<uint16_t>(lo);
-        high[cx] = static_cast<uint16_t>(hi);
-      }
-    }
-    for (uint32_t cx = 0; cx < cells.w; ++cx) {
-      const uint32_t n = (y1 - y0) * std::min(f, page.width - cx * f);
-      const size_t at = cells.At(cx, cy);
-      for (int k = 0; k < 3; ++k) cells.mean[at][k] = static_cast<uint8_t>((sums[cx * 3 + k] + n / 2) / n);
-      cells.low[at] = low[cx];
-      cells.high[at] = high[cx];
-    }
+  // Filled in order, cell row by cell row.
+  cells.mean.reserve(count);
+  cells.low.reserve(count);
+  cells.high.reserve(count);
+  // Sixteen rows of bytes still fit 16-bit sums.
+  if (cells.f <= 16) {
+    ReduceRows<uint16_t>(page, &cells);
+  } else {
+    ReduceRows<uint32_t>(page, &cells);
   }
   return cells;
 }
 
-int Sum(const std::array<uint8_t, 3>& c) { return c[0] + c[1] + c[2]; }
+int Sum(const Colour& c) { return c[0] + c[1] + c[2]; }
 
-int MaxChannelDifference(const std::array<uint8_t, 3>& a, const std::array<uint8_t, 3>& b) {
+int MaxChannelDifference(const Colour& a, const Colour& b) {
   return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
 
@@ -114,25 +135,42 @@ std::array<double, 6> Terms(const Cells& cells, uint32_t cx, uint32_t cy) {
   return {1.0, x, y, x * x, x * y, y * y};
 }
 
-// Least squares over the chosen cells; false when the cells do not pin the
+// A smooth cell the lid's surface is fitted to.
+struct Sample {
+  uint32_t cx, cy;
+};
+
+Colour SurfaceAt(const LidSurface& surface, const std::array<double, 6>& terms) {
+  Colour out;
+  for (int k = 0; k < 3; ++k) {
+    double v = 0;
+    for (int i = 0; i < 6; ++i) v += surface.c[k][i] * terms[i];
+    out[k] = static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
+  }
+  return out;
+}
+
+// Least squares over the chosen samples; false when they do not pin the
 // surface down (too few, or all in a line).
-bool FitSurface(const Cells& cells, const std::vector<uint8_t>& chosen, LidSurface* surface) {
+bool FitSurface(const Cells& cells, const std::vector<Sample>& samples, const std::vector<uint8_t>& chosen,
+                LidSurface* surface) {
   double a[6][6] = {};
   double rhs[3][6] = {};
   size_t n = 0;
-  for (uint32_t cy = 0; cy < cells.h; ++cy) {
-    for (uint32_t cx = 0; cx < cells.w; ++cx) {
-      const size_t at = cells.At(cx, cy);
-      if (!chosen[at]) continue;
-      ++n;
-      const auto t = Terms(cells, cx, cy);
-      for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < 6; ++j) a[i][j] += t[i] * t[j];
-        for (int k = 0; k < 3; ++k) rhs[k][i] += t[i] * cells.mean[at][k];
-      }
+  for (size_t s = 0; s < samples.size(); ++s) {
+    if (!chosen[s]) continue;
+    ++n;
+    const auto t = Terms(cells, samples[s].cx, samples[s].cy);
+    const Colour& mean = cells.mean[cells.At(samples[s].cx, samples[s].cy)];
+    for (int i = 0; i < 6; ++i) {
+      for (int j = i; j < 6; ++j) a[i][j] += t[i] * t[j];
+      for (int k = 0; k < 3; ++k) rhs[k][i] += t[i] * mean[k];
     }
   }
   if (n < 32) return false;
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < i; ++j) a[i][j] = a[j][i];
+  }
   // Gaussian elimination with partial pivoting, three right-hand sides.
   for (int col = 0; col < 6; ++col) {
     int pivot = col;
@@ -158,29 +196,47 @@ bool FitSurface(const Cells& cells, const std::vector<uint8_t>& chosen, LidSurfa
   return true;
 }
 
-std::vector<std::array<uint8_t, 3>> EvaluateSurface(const Cells& cells, const LidSurface& surface) {
-  std::vector<std::array<uint8_t, 3>> lid(cells.mean.size());
+// The surface cell by cell: along a row it is a quadratic in x alone.
+std::vector<Colour> EvaluateSurface(const Cells& cells, const LidSurface& surface) {
+  std::vector<Colour> lid;
+  lid.reserve(cells.mean.size());
   for (uint32_t cy = 0; cy < cells.h; ++cy) {
+    const auto t = Terms(cells, 0, cy);
+    const double y = t[2];
+    double c0[3], c1[3], c2[3];
+    for (int k = 0; k < 3; ++k) {
+      const auto& c = surface.c[k];
+      c0[k] = c[0] + c[2] * y + c[5] * y * y;
+      c1[k] = c[1] + c[4] * y;
+      c2[k] = c[3];
+    }
     for (uint32_t cx = 0; cx < cells.w; ++cx) {
-      const auto t = Terms(cells, cx, cy);
+      const double x = cells.w > 1 ? 2.0 * cx / (cells.w - 1) - 1.0 : 0.0;
+      Colour out;
       for (int k = 0; k < 3; ++k) {
-        double v = 0;
-        for (int i = 0; i < 6; ++i) v += surface.c[k][i] * t[i];
-        lid[cells.At(cx, cy)][k] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+        const double v = c0[k] + (c1[k] + c2[k] * x) * x;
+        out[k] = static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
       }
+      lid.push_back(out);
     }
   }
   return lid;
 }
 
-// The lid colour of every cell.
-std::vector<std::array<uint8_t, 3>> FitLid(const Cells& cells, int tolerance) {
-  const size_t count = cells.mean.size();
-  std::vector<uint8_t> smooth(count);
+// The lid colour of every cell, fitted to the smooth cells of every fourth
+// row and column (plenty for a surface of six terms).
+std::vector<Colour> FitLid(const Cells& cells, int tolerance) {
+  constexpr uint32_t kStep = 4;
+  std::vector<Sample> samples;
+  samples.reserve((size_t{cells.w} / kStep + 1) * (cells.h / kStep + 1));
   std::array<uint32_t, 256> histogram{};
-  for (size_t i = 0; i < count; ++i) {
-    smooth[i] = cells.high[i] - cells.low[i] <= 3 * tolerance;
-    if (smooth[i]) ++histogram[Sum(cells.mean[i]) / 3];
+  for (uint32_t cy = 0; cy < cells.h; cy += kStep) {
+    for (uint32_t cx = 0; cx < cells.w; cx += kStep) {
+      const size_t at = cells.At(cx, cy);
+      if (MaxChannelDifference(cells.high[at], cells.low[at]) > 2 * tolerance) continue;
+      samples.push_back({cx, cy});
+      ++histogram[Sum(cells.mean[at]) / 3];
+    }
   }
   // The commonest smooth brightness, over a window of five levels.
   int peak = 255;
@@ -195,17 +251,17 @@ std::vector<std::array<uint8_t, 3>> FitLid(const Cells& cells, int tolerance) {
       peak = v;
     }
   }
-  // Its colour: the per-channel median of the smooth cells of that brightness.
+  // Its colour: the per-channel median of the samples of that brightness.
   std::array<std::array<uint32_t, 256>, 3> channels{};
   uint32_t near = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (smooth[i] && std::abs(Sum(cells.mean[i]) / 3 - peak) <= tolerance / 2) {
+  for (const Sample& sample : samples) {
+    const Colour& mean = cells.mean[cells.At(sample.cx, sample.cy)];
+    if (std::abs(Sum(mean) / 3 - peak) <= tolerance / 2) {
       ++near;
-      for (int k = 0; k < 3; ++k) ++channels[k][cells.mean[i][k]];
+      for (int k = 0; k < 3; ++k) ++channels[k][mean[k]];
     }
   }
-  std::array<uint8_t, 3> colour = {static_cast<uint8_t>(peak), static_cast<uint8_t>(peak),
-                                   static_cast<uint8_t>(peak)};
+  Colour colour = {static_cast<uint8_t>(peak), static_cast<uint8_t>(peak), static_cast<uint8_t>(peak)};
   for (int k = 0; k < 3 && near > 0; ++k) {
     uint32_t seen = 0;
     for (int v = 0; v < 256; ++v) {
@@ -216,25 +272,36 @@ std::vector<std::array<uint8_t, 3>> FitLid(const Cells& cells, int tolerance) {
       }
     }
   }
-  std::vector<std::array<uint8_t, 3>> lid(count, colour);
 
-  // The surface through the smooth cells near the lid, twice, the second
-  // time only through the cells close to the first surface.
-  std::vector<uint8_t> chosen(count);
+  // The surface through the samples near the lid, three times, each later
+  // time only through the samples close to the surface before.
+  std::vector<Colour> expected(samples.size(), colour);
+  std::vector<uint8_t> chosen(samples.size());
+  LidSurface surface;
+  bool fitted = false;
   for (int pass = 0; pass < 3; ++pass) {
     const int limit = pass == 0 ? tolerance : std::max(2, tolerance / 2);
-    for (size_t i = 0; i < count; ++i) chosen[i] = smooth[i] && MaxChannelDifference(cells.mean[i], lid[i]) <= limit;
-    LidSurface surface;
-    if (!FitSurface(cells, chosen, &surface)) break;
-    lid = EvaluateSurface(cells, surface);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      chosen[i] = MaxChannelDifference(cells.mean[cells.At(samples[i].cx, samples[i].cy)], expected[i]) <= limit;
+    }
+    LidSurface next;
+    if (!FitSurface(cells, samples, chosen, &next)) break;
+    surface = next;
+    fitted = true;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      expected[i] = SurfaceAt(surface, Terms(cells, samples[i].cx, samples[i].cy));
+    }
   }
-  return lid;
+  if (!fitted) return std::vector<Colour>(cells.mean.size(), colour);
+  return EvaluateSurface(cells, surface);
 }
 
-bool IsLidCell(const Cells& cells, const std::vector<std::array<uint8_t, 3>>& lid, size_t at, int tolerance) {
-  if (MaxChannelDifference(cells.mean[at], lid[at]) > tolerance) return false;
-  const int base = Sum(lid[at]);
-  return base - cells.low[at] <= 3 * tolerance && cells.high[at] - base <= 3 * tolerance;
+// Every pixel of the cell within the tolerance of the lid, channel by channel.
+bool IsLidCell(const Cells& cells, const std::vector<Colour>& lid, size_t at, int tolerance) {
+  for (int k = 0; k < 3; ++k) {
+    if (lid[at][k] - cells.low[at][k] > tolerance || cells.high[at][k] - lid[at][k] > tolerance) return false;
+  }
+  return true;
 }
 
 // The part of the page inside the dark strips along its edges, in cells,
@@ -374,7 +441,7 @@ std::vector<Blob> FindBlobs(const Cells& cells, const std::vector<uint8_t>& isLi
 // each line of a narrow window across the side, from the outside in.
 class SideRefiner {
  public:
-  SideRefiner(const DetectPage& page, const Cells& cells, const std::vector<std::array<uint8_t, 3>>& lid, int tolerance)
+  SideRefiner(const DetectPage& page, const Cells& cells, const std::vector<Colour>& lid, int tolerance)
       : page_(page), cells_(cells), lid_(lid), tolerance_(tolerance) {}
 
   bool OffLid(uint32_t x, uint32_t y, const uint8_t* row) const {
@@ -405,7 +472,7 @@ class SideRefiner {
  private:
   const DetectPage& page_;
   const Cells& cells_;
-  const std::vector<std::array<uint8_t, 3>>& lid_;
+  const std::vector<Colour>& lid_;
   int tolerance_;
 };
 

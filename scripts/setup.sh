@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ python3
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the Windows cross compilers and windres
   googletest libgtest-dev libbenchmark-dev               # tests (both trees) and benchmarks
+  libpng-dev libjpeg62-turbo-dev                         # the detector's evaluation reads PNG and JPEG pages
   wine64                                                 # runs Picselle.exe and the Windows tests
   xvfb xauth xdotool x11-utils imagemagick               # a display, real input, screenshots
   python3-pil python3-numpy                              # independent picture decoders for checks
