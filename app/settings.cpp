@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cwchar>
 
 uint32_t LimitWindowState(int stored) {
@@ -16,6 +17,20 @@ uint32_t LimitFixedSize(int stored) {
 
 int LimitMaxRecentFile(int stored) {
   return static_cast<uint32_t>(stored) > 9 ? 9 : stored;
+}
+
+int LimitAutoSelectTolerance(int stored) {
+  return std::clamp(stored, kMinAutoSelectTolerance, kMaxAutoSelectTolerance);
+}
+
+int LimitAutoSelectMinSize(int stored) { return std::clamp(stored, kMinAutoSelectMinSize, kMaxAutoSelectMinSize); }
+
+uint32_t AutoSelectMinSidePixels(int minSize, uint32_t dotsPerMetre) {
+  const uint64_t size = static_cast<uint64_t>(LimitAutoSelectMinSize(minSize));
+  if (dotsPerMetre == 0) return static_cast<uint32_t>(size);
+  // Millimetres times dots per metre, over 1000, rounded.
+  const uint64_t pixels = (size * dotsPerMetre + 500) / 1000;
+  return static_cast<uint32_t>(std::clamp<uint64_t>(pixels, 1, UINT32_MAX));
 }
 
 uint16_t LanguageIdOf(int stored) { return static_cast<uint16_t>(static_cast<uint32_t>(stored) & 0xFFFF); }

@@ -43,6 +43,8 @@ inline constexpr wchar_t kKeyAutoAcquireName[] = L"AutoAcquireName";
 inline constexpr wchar_t kKeyPicturesFolder[] = L"PicturesFolder";
 inline constexpr wchar_t kKeyMaxRecentFile[] = L"MaxRecentFile";
 inline constexpr wchar_t kKeyVantrel[] = L"Vantrel";
+inline constexpr wchar_t kKeyAutoSelectTolerance[] = L"AutoSelectTolerance";
+inline constexpr wchar_t kKeyAutoSelectMinSize[] = L"AutoSelectMinSize";
 
 // Stem of the numbered keys of sections RecentFile and Selection.
 inline constexpr wchar_t kKeyRecentFile[] = L"RecentFile";
@@ -66,6 +68,15 @@ constexpr int kDefaultShowOpen = 0;
 constexpr int kDefaultOpenPreview = 1;
 constexpr int kDefaultAutoAcquireName = 1;
 constexpr int kDefaultMaxRecentFile = 4;  // the in-memory value before the key is read
+// Auto Select: how far (0..255 in any channel) a pixel may differ from the
+// scanner's lid and still count as lid; and the smallest side of a photo, in
+// millimetres at the page's resolution, or in pixels when it has none.
+constexpr int kDefaultAutoSelectTolerance = 20;
+constexpr int kMinAutoSelectTolerance = 4;
+constexpr int kMaxAutoSelectTolerance = 128;
+constexpr int kDefaultAutoSelectMinSize = 20;
+constexpr int kMinAutoSelectMinSize = 1;
+constexpr int kMaxAutoSelectMinSize = 1000;
 
 // Texts read from the settings file fit these buffers, terminator included.
 constexpr size_t kPicturesFolderChars = kPathChars;
@@ -79,6 +90,13 @@ uint32_t LimitWindowState(int stored);
 uint32_t LimitFixedSize(int stored);
 // Recent-file count: above 9, negative values included, becomes 9.
 int LimitMaxRecentFile(int stored);
+// Auto Select settings: a stored value outside its limits becomes the
+// nearer limit.
+int LimitAutoSelectTolerance(int stored);
+int LimitAutoSelectMinSize(int stored);
+// The smallest photo side in pixels: minSize millimetres at dotsPerMetre, or
+// minSize pixels when the resolution is unknown (0); at least 1.
+uint32_t AutoSelectMinSidePixels(int minSize, uint32_t dotsPerMetre);
 // The language identifier of a stored Language value: its low 16 bits.
 uint16_t LanguageIdOf(int stored);
 // Whether an update address turns the update check on: 2 characters or more.

@@ -98,6 +98,14 @@ int ReadShowOpen() { return ReadSettingInt(kKeyShowOpen, kDefaultShowOpen); }
 int ReadOpenPreview() { return ReadSettingInt(kKeyOpenPreview, kDefaultOpenPreview); }
 int ReadAutoAcquireName() { return ReadSettingInt(kKeyAutoAcquireName, kDefaultAutoAcquireName); }
 
+int ReadAutoSelectTolerance() {
+  return LimitAutoSelectTolerance(ReadSettingInt(kKeyAutoSelectTolerance, kDefaultAutoSelectTolerance));
+}
+
+int ReadAutoSelectMinSize() {
+  return LimitAutoSelectMinSize(ReadSettingInt(kKeyAutoSelectMinSize, kDefaultAutoSelectMinSize));
+}
+
 DWORD ReadPicturesFolder(wchar_t* folder) {
   return ReadSettingText(kKeyPicturesFolder, folder, kPicturesFolderChars);
 }

@@ -55,6 +55,9 @@ int ReadViewOption(const wchar_t* key, int checked);
 int ReadShowOpen();
 int ReadOpenPreview();
 int ReadAutoAcquireName();
+// Auto Select's tolerance (4 to 128) and smallest photo side (1 to 1000).
+int ReadAutoSelectTolerance();
+int ReadAutoSelectMinSize();
 // The pictures folder into a kPathChars buffer; empty when not set.
 DWORD ReadPicturesFolder(wchar_t* folder);
 // The recent-file count, 0 to 9; current is the value held in memory.

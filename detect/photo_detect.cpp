@@ -140,12 +140,23 @@ struct Sample {
   uint32_t cx, cy;
 };
 
-Colour SurfaceAt(const LidSurface& surface, const std::array<double, 6>& terms) {
+// The lid never strays far from its commonest colour: a surface pulled
+// away by something else is held to within reach of it.
+struct LidRange {
+  Colour centre;
+  int reach;
+  uint8_t Hold(int k, double v) const {
+    const double low = std::max(0, centre[k] - reach), high = std::min(255, centre[k] + reach);
+    return static_cast<uint8_t>(std::clamp(v + 0.5, low, high + 0.49));
+  }
+};
+
+Colour SurfaceAt(const LidSurface& surface, const LidRange& range, const std::array<double, 6>& terms) {
   Colour out;
   for (int k = 0; k < 3; ++k) {
     double v = 0;
     for (int i = 0; i < 6; ++i) v += surface.c[k][i] * terms[i];
-    out[k] = static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
+    out[k] = range.Hold(k, v);
   }
   return out;
 }
@@ -197,7 +208,7 @@ bool FitSurface(const Cells& cells, const std::vector<Sample>& samples, const st
 }
 
 // The surface cell by cell: along a row it is a quadratic in x alone.
-std::vector<Colour> EvaluateSurface(const Cells& cells, const LidSurface& surface) {
+std::vector<Colour> EvaluateSurface(const Cells& cells, const LidSurface& surface, const LidRange& range) {
   std::vector<Colour> lid;
   lid.reserve(cells.mean.size());
   for (uint32_t cy = 0; cy < cells.h; ++cy) {
@@ -215,12 +226,19 @@ std::vector<Colour> EvaluateSurface(const Cells& cells, const LidSurface& surfac
       Colour out;
       for (int k = 0; k < 3; ++k) {
         const double v = c0[k] + (c1[k] + c2[k] * x) * x;
-        out[k] = static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
+        out[k] = range.Hold(k, v);
       }
       lid.push_back(out);
     }
   }
   return lid;
+}
+
+// Whether a colour could be the lid's: the lid is white or a light grey,
+// at most slightly tinted.
+bool LidLike(const Colour& c, int tolerance) {
+  const int low = std::min({c[0], c[1], c[2]}), high = std::max({c[0], c[1], c[2]});
+  return low >= 96 && high - low <= tolerance;
 }
 
 // The lid colour of every cell, fitted to the smooth cells of every fourth
@@ -229,16 +247,28 @@ std::vector<Colour> FitLid(const Cells& cells, int tolerance) {
   constexpr uint32_t kStep = 4;
   std::vector<Sample> samples;
   samples.reserve((size_t{cells.w} / kStep + 1) * (cells.h / kStep + 1));
-  std::array<uint32_t, 256> histogram{};
+  // Brightness histograms of the smooth samples: all of them, and those of
+  // a lid's colour, which count four times near the page's edges, where
+  // there is lid around the prints.
+  std::array<uint32_t, 256> all{}, lidLike{};
+  uint32_t lidLikeCount = 0;
+  const uint32_t bandX = std::max<uint32_t>(1, cells.w / 16), bandY = std::max<uint32_t>(1, cells.h / 16);
   for (uint32_t cy = 0; cy < cells.h; cy += kStep) {
     for (uint32_t cx = 0; cx < cells.w; cx += kStep) {
       const size_t at = cells.At(cx, cy);
       if (MaxChannelDifference(cells.high[at], cells.low[at]) > 2 * tolerance) continue;
       samples.push_back({cx, cy});
-      ++histogram[Sum(cells.mean[at]) / 3];
+      const int brightness = Sum(cells.mean[at]) / 3;
+      ++all[brightness];
+      if (LidLike(cells.mean[at], tolerance)) {
+        const bool band = cx < bandX || cy < bandY || cx + bandX >= cells.w || cy + bandY >= cells.h;
+        lidLike[brightness] += band ? 4 : 1;
+        ++lidLikeCount;
+      }
     }
   }
-  // The commonest smooth brightness, over a window of five levels.
+  const auto& histogram = lidLikeCount * 50 >= samples.size() ? lidLike : all;
+  // The commonest brightness, over a window of five levels.
   int peak = 255;
   uint32_t best = 0;
   for (int v = 0; v < 256; ++v) {
@@ -256,7 +286,7 @@ std::vector<Colour> FitLid(const Cells& cells, int tolerance) {
   uint32_t near = 0;
   for (const Sample& sample : samples) {
     const Colour& mean = cells.mean[cells.At(sample.cx, sample.cy)];
-    if (std::abs(Sum(mean) / 3 - peak) <= tolerance / 2) {
+    if (std::abs(Sum(mean) / 3 - peak) <= tolerance / 2 && (&histogram == &all || LidLike(mean, tolerance))) {
       ++near;
       for (int k = 0; k < 3; ++k) ++channels[k][mean[k]];
     }
@@ -275,6 +305,7 @@ std::vector<Colour> FitLid(const Cells& cells, int tolerance) {
 
   // The surface through the samples near the lid, three times, each later
   // time only through the samples close to the surface before.
+  const LidRange range = {colour, 2 * tolerance};
   std::vector<Colour> expected(samples.size(), colour);
   std::vector<uint8_t> chosen(samples.size());
   LidSurface surface;
@@ -289,11 +320,11 @@ std::vector<Colour> FitLid(const Cells& cells, int tolerance) {
     surface = next;
     fitted = true;
     for (size_t i = 0; i < samples.size(); ++i) {
-      expected[i] = SurfaceAt(surface, Terms(cells, samples[i].cx, samples[i].cy));
+      expected[i] = SurfaceAt(surface, range, Terms(cells, samples[i].cx, samples[i].cy));
     }
   }
   if (!fitted) return std::vector<Colour>(cells.mean.size(), colour);
-  return EvaluateSurface(cells, surface);
+  return EvaluateSurface(cells, surface, range);
 }
 
 // Every pixel of the cell within the tolerance of the lid, channel by channel.

@@ -74,7 +74,15 @@ void CImage::DiscardUndo() {
   undoWidth = undoHeight = 0;
 }
 
+uint32_t CImage::DotsPerMetre() const {
+  if (fileDotsPerMetre == 0 || fileLongSide == 0) return 0;
+  const uint64_t longSide = width > height ? width : height;
+  const uint64_t scaled = (uint64_t{fileDotsPerMetre} * longSide + fileLongSide / 2) / fileLongSide;
+  return scaled == 0 ? 1 : scaled > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(scaled);
+}
+
 void CImage::Clear() {
+  fileDotsPerMetre = fileLongSide = 0;
   if (pixels == nullptr) return;
   FreePixels(pixels);
   pixels = nullptr;

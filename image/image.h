@@ -87,10 +87,18 @@ class CImage {
   // scale 1.0, freeing the old one. The snapshot is not touched.
   void AdoptPixels(uint32_t newWidth, uint32_t newHeight, uint8_t* block);
 
+  // The page's resolution in dots per metre: what its file stated, scaled
+  // as the picture has been resized since; 0 when the file stated none.
+  uint32_t DotsPerMetre() const;
+
   uint32_t width = 0;
   uint32_t height = 0;
   uint8_t* pixels = nullptr;
   double scale = 1.0;
+  // The resolution the picture's file stated (0: none), and the long side
+  // of the picture it was stated for. Set by whoever loads the picture.
+  uint32_t fileDotsPerMetre = 0;
+  uint32_t fileLongSide = 0;
   uint32_t undoWidth = 0;
   uint32_t undoHeight = 0;
   uint8_t* undoPixels = nullptr;

@@ -1,18 +1,25 @@
 #include "image/image_menu_win.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/message_box_win.h"
+#include "app/scoped_win.h"
+#include "app/settings.h"
+#include "app/settings_win.h"
 #include "app/shell_state_win.h"
 #include "canvas/canvas_win.h"
+#include "detect/photo_detect.h"
 #include "image/image.h"
 #include "image/image_dialogs_win.h"
 #include "lang/language_win.h"
 #include "res/resource.h"
 #include "selection/selection_draw_win.h"
+#include "selection/selection_win.h"
 
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint8_t kAutoSelectThreshold = 64;
 
 void RunImageAction(UINT command, CImage* image) {
   switch (command) {
@@ -63,10 +70,6 @@ void EnableUndo(bool enabled) {
   if (HMENU menu = MainMenu()) EnableMenuItem(menu, IDM_UNDO, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-void RepaintCanvas() {
-  if (HWND canvas = CanvasWindow()) InvalidateRect(canvas, nullptr, FALSE);
-}
-
 }  // namespace
 
 void OnImageCommand(UINT command) {
@@ -81,14 +84,21 @@ void OnImageCommand(UINT command) {
 
 void AutoSelectCommand() {
   CImage* image = CurrentImage();
-  if (image == nullptr) return;
-  image->EdgeMap(kAutoSelectThreshold);
-  // The edge map shows on the canvas while the box is up.
-  RepaintCanvas();
-  ShowMessageBox(MainWindow(),
-                 LookupText(L"402", L"This feature is not available in this version. If you need it, contact me, please."),
-                 L"Picselle", MB_ICONINFORMATION);
-  image->Undo();
-  RepaintCanvas();
-  EnableUndo(false);
+  if (image == nullptr || image->pixels == nullptr) return;
+  std::vector<PixelRect> found;
+  {
+    ScopedWaitCursor wait;
+    DetectOptions options;
+    options.tolerance = static_cast<uint32_t>(ReadAutoSelectTolerance());
+    options.minSide = AutoSelectMinSidePixels(ReadAutoSelectMinSize(), image->DotsPerMetre());
+    found = DetectPhotos({image->pixels, image->width, image->height, ImageStride(image->width), true}, options);
+  }
+  // A selection is at least 10 x 10 pixels.
+  found.erase(std::remove_if(found.begin(), found.end(), [](const PixelRect& r) { return !IsSelectionSize(r); }),
+              found.end());
+  // Nothing found leaves the selections the user already has.
+  if (found.empty() || ReplaceSelections(found) == 0) {
+    ShowMessageBox(MainWindow(), LookupText(L"407", L"No photographs were found on this page."), L"Picselle",
+                   MB_ICONINFORMATION);
+  }
 }

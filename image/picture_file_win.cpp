@@ -15,6 +15,7 @@
 
 #include "image/wic_source_transform_win.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -459,7 +460,10 @@ BITMAPINFOHEADER BottomUp24BitHeader(uint32_t width, uint32_t height, uint32_t i
   return header;
 }
 
-int Load(CImage& image, const wchar_t* path) {
+namespace {
+
+// The picture of the file, and the resolution its header states.
+int LoadPicture(CImage& image, const wchar_t* path, uint32_t* dotsPerMetre) {
   wchar_t pathBuffer[MAX_PATH];
   if (!CopyPath(path, pathBuffer)) return 0;
   OpenedPicture opened;
@@ -468,6 +472,7 @@ int Load(CImage& image, const wchar_t* path) {
     opened.file.Reset();
     return LoadThroughOle(image, pathBuffer);
   }
+  *dotsPerMetre = opened.header.dotsPerMetre;
   if (IsPlain24BitBmp(opened.header)) return LoadPlainBmp(image, opened.file.Get(), opened.header);
   opened.file.Reset();
   switch (LoadThroughWic(image, pathBuffer, opened.header)) {
@@ -480,6 +485,17 @@ int Load(CImage& image, const wchar_t* path) {
   }
   return LoadThroughOle(image, pathBuffer);
 }
+
+}  // namespace
+
+int Load(CImage& image, const wchar_t* path) {
+  uint32_t dotsPerMetre = 0;
+  if (!LoadPicture(image, path, &dotsPerMetre)) return 0;
+  image.fileDotsPerMetre = dotsPerMetre;
+  image.fileLongSide = std::max(image.width, image.height);
+  return 1;
+}
+
 int SaveBmp(const CImage& image, const wchar_t* path, const PixelRect& rect) {
   if (!BmpRectInPicture(image, rect)) return 0;
   ScopedFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));

@@ -63,6 +63,25 @@ class ForwardReader {
   uint8_t window_[4096];
 };
 
+// About 25,400 dpi: beyond any scanner, so a file stating more is wrong.
+constexpr uint64_t kMostDotsPerMetre = 1000000;
+
+enum class DensityUnit { kNone, kInch, kCentimetre, kMetre };
+
+// Dots per metre of numerator / denominator dots per unit, rounded; 0 for
+// no unit, a zero and a value past kMostDotsPerMetre.
+uint32_t DotsPerMetre(uint64_t numerator, uint64_t denominator, DensityUnit unit) {
+  if (denominator == 0) return 0;
+  uint64_t dots = 0;
+  switch (unit) {
+    case DensityUnit::kNone: return 0;
+    case DensityUnit::kInch: dots = (numerator * 10000 + denominator * 127) / (denominator * 254); break;
+    case DensityUnit::kCentimetre: dots = (numerator * 100 + denominator / 2) / denominator; break;
+    case DensityUnit::kMetre: dots = (numerator + denominator / 2) / denominator; break;
+  }
+  return dots > kMostDotsPerMetre ? 0 : static_cast<uint32_t>(dots);
+}
+
 // The picture the size describes fits one 24-bit buffer.
 HeaderVerdict Sized(PictureHeader* header, uint64_t width, uint64_t height) {
   uint32_t bytes = 0;
@@ -95,6 +114,8 @@ HeaderVerdict ReadBmp(ReadBytesAt read, void* file, uint64_t fileSize, PictureHe
     height = static_cast<int32_t>(Le32(bytes + 22));
     header->bitCount = Le16(bytes + 28);
     header->compression = Le32(bytes + 30);
+    const int32_t dots = static_cast<int32_t>(Le32(bytes + 38));
+    if (dots > 0) header->dotsPerMetre = DotsPerMetre(static_cast<uint32_t>(dots), 1, DensityUnit::kMetre);
   } else {
     return HeaderVerdict::kRefused;
   }
@@ -119,6 +140,59 @@ HeaderVerdict ReadBmp(ReadBytesAt read, void* file, uint64_t fileSize, PictureHe
   return HeaderVerdict::kOk;
 }
 
+struct TiffDirectory {
+  uint64_t width = 0;
+  uint64_t height = 0;
+  uint32_t dotsPerMetre = 0;
+};
+
+// Reads the first directory of the TIFF that starts at base and whose
+// offsets count from there, within the file's first limit bytes; returns
+// false when the directory itself is damaged. A damaged resolution only
+// leaves dotsPerMetre 0.
+bool ReadFirstTiffDirectory(ReadBytesAt read, void* file, uint64_t base, uint64_t limit, TiffDirectory* directory) {
+  uint8_t start[8];
+  if (base + sizeof(start) > limit || !read(file, base, start, sizeof(start))) return false;
+  const bool little = start[0] == 'I';
+  if (start[0] != start[1] || (start[0] != 'I' && start[0] != 'M')) return false;
+  auto u16 = [little](const uint8_t* p) { return little ? Le16(p) : Be16(p); };
+  auto u32 = [little](const uint8_t* p) { return little ? Le32(p) : Be32(p); };
+  const uint64_t at = base + u32(start + 4);
+  uint8_t countBytes[2];
+  if (at + 2 > limit || !read(file, at, countBytes, 2)) return false;
+  const uint16_t count = u16(countBytes);
+  if (at + 2 + 12ull * count > limit) return false;
+  ForwardReader reader(read, file, limit, at + 2);
+  uint64_t resolutionAt = 0;
+  uint64_t unit = 2;  // inches unless the file says otherwise
+  for (uint16_t i = 0; i < count; ++i) {
+    uint8_t entry[12];
+    if (!reader.Bytes(entry, sizeof(entry))) return false;
+    const uint16_t tag = u16(entry);
+    const uint16_t type = u16(entry + 2);
+    uint64_t value = 0;
+    if (type == 3) {  // SHORT
+      value = u16(entry + 8);
+    } else if (type == 4 || type == 5) {  // LONG, or where a RATIONAL is
+      value = u32(entry + 8);
+    } else {
+      continue;
+    }
+    if (tag == 256 && type != 5) directory->width = value;
+    if (tag == 257 && type != 5) directory->height = value;
+    if (tag == 282 && type == 5) resolutionAt = base + value;
+    if (tag == 296 && type != 5) unit = value;
+  }
+  uint8_t rational[8];
+  if (resolutionAt != 0 && resolutionAt + sizeof(rational) <= limit && read(file, resolutionAt, rational, 8)) {
+    const DensityUnit density = unit == 2   ? DensityUnit::kInch
+                                : unit == 3 ? DensityUnit::kCentimetre
+                                            : DensityUnit::kNone;
+    directory->dotsPerMetre = DotsPerMetre(u32(rational), u32(rational + 4), density);
+  }
+  return true;
+}
+
 bool IsJpegFrameMarker(uint8_t marker) {
   // SOF0-SOF15 but DHT (C4), JPG (C8) and DAC (CC).
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -127,6 +201,9 @@ bool IsJpegFrameMarker(uint8_t marker) {
 HeaderVerdict ReadJpeg(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header) {
   header->format = PictureFormat::kJpeg;
   ForwardReader reader(read, file, fileSize, 2);
+  bool jfif = false;
+  uint64_t exifAt = 0;  // the TIFF inside the first Exif segment, if any
+  uint64_t exifEnd = 0;
   for (;;) {
     uint8_t byte = 0;
     if (!reader.Byte(&byte)) return HeaderVerdict::kRefused;
@@ -153,6 +230,10 @@ HeaderVerdict ReadJpeg(ReadBytesAt read, void* file, uint64_t fileSize, PictureH
       // A height of 0 would come later in a DNL marker, which decoders do
       // not take: refused like any other empty size.
       const HeaderVerdict sized = Sized(header, Be16(frame + 3), Be16(frame + 1));
+      if (sized == HeaderVerdict::kOk && !jfif && exifAt != 0) {
+        TiffDirectory exif;
+        if (ReadFirstTiffDirectory(read, file, exifAt, exifEnd, &exif)) header->dotsPerMetre = exif.dotsPerMetre;
+      }
       if (sized != HeaderVerdict::kOk || marker >= 0xC9) return sized;
       // Huffman coding spends at least one bit on every 8 x 8 block of a
       // component (its DC difference). A file too short to hold that for
@@ -172,8 +253,51 @@ HeaderVerdict ReadJpeg(ReadBytesAt read, void* file, uint64_t fileSize, PictureH
       if (fileSize * 8 < blocks) return HeaderVerdict::kRefused;
       return sized;
     }
-    if (!reader.Skip(length - 2u)) return HeaderVerdict::kRefused;
+    // The resolution is JFIF's density, or failing a JFIF segment Exif's.
+    // Only the segments' openings are read; their ends are skipped as any
+    // other segment's.
+    uint8_t opening[12];
+    uint32_t peeked = 0;
+    if (marker == 0xE0 || marker == 0xE1) {
+      peeked = std::min<uint32_t>(length - 2u, sizeof(opening));
+      if (!reader.Bytes(opening, peeked)) return HeaderVerdict::kRefused;
+      const uint64_t segment = reader.Position() - peeked;
+      if (marker == 0xE0 && !jfif && peeked >= 12 && std::memcmp(opening, "JFIF", 5) == 0) {
+        // The name, the version, the units, then the x and y densities.
+        jfif = true;
+        const DensityUnit unit = opening[7] == 1   ? DensityUnit::kInch
+                                 : opening[7] == 2 ? DensityUnit::kCentimetre
+                                                   : DensityUnit::kNone;
+        header->dotsPerMetre = DotsPerMetre(Be16(opening + 8), 1, unit);
+      }
+      if (marker == 0xE1 && exifAt == 0 && peeked >= 6 && std::memcmp(opening, "Exif\0", 6) == 0) {
+        exifAt = segment + 6;
+        exifEnd = segment + length - 2u;
+      }
+    }
+    if (!reader.Skip(length - 2u - peeked)) return HeaderVerdict::kRefused;
   }
+}
+
+// The pHYs chunk, which comes before the first IDAT if at all: the walk from
+// the chunk at `at` stops there, and gives up on damage or after more
+// chunks than any real file puts first.
+uint32_t PngDotsPerMetre(ReadBytesAt read, void* file, uint64_t fileSize, uint64_t at) {
+  constexpr int kMostChunksWalked = 4096;
+  ForwardReader reader(read, file, fileSize, at);
+  for (int i = 0; i < kMostChunksWalked; ++i) {
+    uint8_t chunk[8];
+    if (!reader.Bytes(chunk, sizeof(chunk))) return 0;
+    const uint32_t length = Be32(chunk);
+    if (std::memcmp(chunk + 4, "pHYs", 4) == 0) {
+      uint8_t phys[9];  // x and y per unit, the unit
+      if (length < sizeof(phys) || !reader.Bytes(phys, sizeof(phys))) return 0;
+      return DotsPerMetre(Be32(phys), 1, phys[8] == 1 ? DensityUnit::kMetre : DensityUnit::kNone);
+    }
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0 || std::memcmp(chunk + 4, "IEND", 4) == 0) return 0;
+    if (!reader.Skip(uint64_t{length} + 4)) return 0;  // the data and its CRC
+  }
+  return 0;
 }
 
 HeaderVerdict ReadPng(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header) {
@@ -181,7 +305,11 @@ HeaderVerdict ReadPng(ReadBytesAt read, void* file, uint64_t fileSize, PictureHe
   uint8_t bytes[24];
   if (fileSize < sizeof(bytes) || !read(file, 0, bytes, sizeof(bytes))) return HeaderVerdict::kRefused;
   if (std::memcmp(bytes + 12, "IHDR", 4) != 0) return HeaderVerdict::kRefused;
-  return Sized(header, Be32(bytes + 16), Be32(bytes + 20));
+  const HeaderVerdict sized = Sized(header, Be32(bytes + 16), Be32(bytes + 20));
+  if (sized == HeaderVerdict::kOk) {
+    header->dotsPerMetre = PngDotsPerMetre(read, file, fileSize, 8 + 8 + uint64_t{Be32(bytes + 8)} + 4);
+  }
+  return sized;
 }
 
 // The logical screen and the first image, whose sides can each exceed it.
@@ -214,37 +342,13 @@ HeaderVerdict ReadGif(ReadBytesAt read, void* file, uint64_t fileSize, PictureHe
 }
 
 // The first image of the file (a multi-page file opens its first page).
-HeaderVerdict ReadTiff(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header, bool little) {
+HeaderVerdict ReadTiff(ReadBytesAt read, void* file, uint64_t fileSize, PictureHeader* header) {
   header->format = PictureFormat::kTiff;
-  auto u16 = [little](const uint8_t* p) { return little ? Le16(p) : Be16(p); };
-  auto u32 = [little](const uint8_t* p) { return little ? Le32(p) : Be32(p); };
-  uint8_t start[8];
-  if (!read(file, 0, start, sizeof(start))) return HeaderVerdict::kRefused;
-  const uint64_t directory = u32(start + 4);
-  uint8_t countBytes[2];
-  if (directory + 2 > fileSize || !read(file, directory, countBytes, 2)) return HeaderVerdict::kRefused;
-  const uint16_t count = u16(countBytes);
-  if (directory + 2 + 12ull * count > fileSize) return HeaderVerdict::kRefused;
-  ForwardReader reader(read, file, fileSize, directory + 2);
-  uint64_t width = 0;
-  uint64_t height = 0;
-  for (uint16_t i = 0; i < count; ++i) {
-    uint8_t entry[12];
-    if (!reader.Bytes(entry, sizeof(entry))) return HeaderVerdict::kRefused;
-    const uint16_t tag = u16(entry);
-    const uint16_t type = u16(entry + 2);
-    uint64_t value = 0;
-    if (type == 3) {  // SHORT
-      value = u16(entry + 8);
-    } else if (type == 4) {  // LONG
-      value = u32(entry + 8);
-    } else {
-      continue;
-    }
-    if (tag == 256) width = value;
-    if (tag == 257) height = value;
-  }
-  return Sized(header, width, height);
+  TiffDirectory directory;
+  if (!ReadFirstTiffDirectory(read, file, 0, fileSize, &directory)) return HeaderVerdict::kRefused;
+  const HeaderVerdict sized = Sized(header, directory.width, directory.height);
+  if (sized == HeaderVerdict::kOk) header->dotsPerMetre = directory.dotsPerMetre;
+  return sized;
 }
 
 }  // namespace
@@ -262,8 +366,8 @@ HeaderVerdict ReadPictureHeader(ReadBytesAt read, void* file, uint64_t fileSize,
   if (magicLength >= 6 && (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0)) {
     return ReadGif(read, file, fileSize, header);
   }
-  if (magicLength == 8 && std::memcmp(magic, "II*\0", 4) == 0) return ReadTiff(read, file, fileSize, header, true);
-  if (magicLength == 8 && std::memcmp(magic, "MM\0*", 4) == 0) return ReadTiff(read, file, fileSize, header, false);
+  if (magicLength == 8 && std::memcmp(magic, "II*\0", 4) == 0) return ReadTiff(read, file, fileSize, header);
+  if (magicLength == 8 && std::memcmp(magic, "MM\0*", 4) == 0) return ReadTiff(read, file, fileSize, header);
   return HeaderVerdict::kUnknown;
 }
 

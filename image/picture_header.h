@@ -1,5 +1,6 @@
 // What a picture file's header says before any decoder sees the file: its
-// format, and the size the decoder would allocate for. A decoder that
+// format, the size the decoder would allocate for, and the resolution the
+// file states (which decoders tend to drop). A decoder that
 // trusts a header allocates whatever it claims, so the size is checked here
 // first; a BMP's pixel data is also checked against the file's length.
 #pragma once
@@ -20,6 +21,9 @@ struct PictureHeader {
   PictureFormat format = PictureFormat::kUnknown;
   uint32_t width = 0;
   uint32_t height = 0;
+  // The horizontal resolution the file states, in dots per metre; 0 when it
+  // states none, only an aspect ratio, or a value no scanner makes.
+  uint32_t dotsPerMetre = 0;
   // BMP only.
   uint16_t bitCount = 0;
   uint32_t compression = 0;

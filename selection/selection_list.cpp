@@ -263,6 +263,30 @@ void DeleteAllSelections(const SelectionView& view) {
   RepaintSelectionAreas(areas);
 }
 
+uint32_t ReplaceSelections(const SelectionView& view, const std::vector<PixelRect>& rects, uint32_t fixedHeight) {
+  RepaintAreas areas;
+  while (gHead != nullptr) {
+    Selection* s = gHead;
+    areas.push_back(SelectionRepaintArea(view, s->rect));
+    gHead = s->next;
+    delete s;
+  }
+  gCount = 0;
+  for (const PixelRect& rect : rects) {
+    const PixelRect inside = {std::clamp<int32_t>(rect.left, 0, static_cast<int32_t>(view.width)),
+                              std::clamp<int32_t>(rect.top, 0, static_cast<int32_t>(view.height)),
+                              std::clamp<int32_t>(rect.right, 0, static_cast<int32_t>(view.width)),
+                              std::clamp<int32_t>(rect.bottom, 0, static_cast<int32_t>(view.height))};
+    if (IsSelectionSize(inside) && InsertSelection(inside, 0) != nullptr) {
+      areas.push_back(SelectionRepaintArea(view, inside));
+    }
+  }
+  SetSelectionCount(gCount);
+  RepaintSelectionAreas(areas);
+  AdjustIndex(view, fixedHeight);
+  return gCount;
+}
+
 void AdjustIndex(const SelectionView& view, uint32_t fixedHeight) {
   const uint32_t rowTolerance = fixedHeight / 2;
   RepaintAreas areas;

@@ -85,5 +85,10 @@ void InvertSelection(const SelectionView& view);
 void DeleteSelected(const SelectionView& view);
 void DeleteSelection(const SelectionView& view, Selection* target);
 void DeleteAllSelections(const SelectionView& view);
+// Replaces every selection with the rectangles (image pixels, right and
+// bottom exclusive, held inside the picture; those under 10 x 10 left out),
+// unselected and numbered in reading order as AdjustIndex numbers them.
+// Returns the new count.
+uint32_t ReplaceSelections(const SelectionView& view, const std::vector<PixelRect>& rects, uint32_t fixedHeight);
 // Renumbers in reading order; rows are told apart by fixedHeight / 2.
 void AdjustIndex(const SelectionView& view, uint32_t fixedHeight);

@@ -94,3 +94,7 @@ void DeleteSelected() { DeleteSelected(CurrentSelectionView()); }
 void DeleteSelection(Selection* target) { DeleteSelection(CurrentSelectionView(), target); }
 void DeleteAllSelections() { DeleteAllSelections(CurrentSelectionView()); }
 void AdjustIndex() { AdjustIndex(CurrentSelectionView(), gFixedHeight); }
+
+UINT ReplaceSelections(const std::vector<PixelRect>& rects) {
+  return ReplaceSelections(CurrentSelectionView(), rects, gFixedHeight);
+}

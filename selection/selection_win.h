@@ -35,3 +35,6 @@ void DeleteSelected();
 void DeleteSelection(Selection* target);
 void DeleteAllSelections();
 void AdjustIndex();
+// Replaces the selections with the rectangles, in reading order; returns
+// how many there are now.
+UINT ReplaceSelections(const std::vector<PixelRect>& rects);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,26 +94,99 @@ Bytes Gif(uint16_t screenWidth, uint16_t screenHeight, uint16_t imageWidth, uint
   return b;
 }
 
-Bytes Tiff(uint32_t width, uint32_t height, bool big, uint16_t widthType) {
+// XResolution as numerator / denominator, and ResolutionUnit unless unit is 0.
+struct TiffResolution {
+  uint32_t numerator, denominator;
+  uint16_t unit;
+};
+
+// A TIFF of one directory; a resolution's rational follows the directory.
+Bytes Tiff(uint32_t width, uint32_t height, bool big, uint16_t widthType, const TiffResolution* resolution = nullptr) {
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  std::vector<Entry> entries = {{254, 4, 0}, {256, widthType, width}, {257, 4, height}};
+  if (resolution) {
+    entries.push_back({282, 5, 0});
+    if (resolution->unit != 0) entries.push_back({296, 3, resolution->unit});
+  }
+  const size_t rationalAt = 10 + 12 * entries.size() + 4;
   Bytes b = big ? Bytes{'M', 'M', 0, '*'} : Bytes{'I', 'I', '*', 0};
   Put32(b, 4, 8, big);
-  Put16(b, 8, 3, big);
-  const uint16_t tags[3] = {254, 256, 257};
-  const uint16_t types[3] = {4, widthType, 4};
-  const uint32_t values[3] = {0, width, height};
-  for (int i = 0; i < 3; ++i) {
+  Put16(b, 8, static_cast<uint32_t>(entries.size()), big);
+  for (size_t i = 0; i < entries.size(); ++i) {
     const size_t at = 10 + 12 * i;
-    Put16(b, at, tags[i], big);
-    Put16(b, at + 2, types[i], big);
+    Put16(b, at, entries[i].tag, big);
+    Put16(b, at + 2, entries[i].type, big);
     Put32(b, at + 4, 1, big);
-    if (types[i] == 3) {
-      Put16(b, at + 8, values[i], big);
+    if (entries[i].type == 3) {
+      Put16(b, at + 8, entries[i].value, big);
       Put16(b, at + 10, 0, big);
     } else {
-      Put32(b, at + 8, values[i], big);
+      Put32(b, at + 8, entries[i].type == 5 ? static_cast<uint32_t>(rationalAt) : entries[i].value, big);
     }
   }
-  Put32(b, 46, 0, big);
+  Put32(b, rationalAt - 4, 0, big);
+  if (resolution) {
+    Put32(b, rationalAt, resolution->numerator, big);
+    Put32(b, rationalAt + 4, resolution->denominator, big);
+  }
+  return b;
+}
+
+// The OS/2 core header, 12 x 2 24-bit: rows of 36 bytes.
+Bytes CoreBmp() {
+  Bytes b(26 + 36 * 2, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 10, 26);
+  Put32(b, 14, 12);
+  Put16(b, 18, 12);
+  Put16(b, 20, 2);
+  Put16(b, 22, 1);
+  Put16(b, 24, 24);
+  return b;
+}
+
+// A 64 x 48 JPEG with one segment before its frame.
+Bytes JpegWithSegment(uint8_t marker, const Bytes& body) {
+  Bytes b = JpegWithFrame(64, 48, false);
+  Bytes segment = {0xFF, marker};
+  Put16(segment, 2, static_cast<uint32_t>(body.size() + 2), true);
+  segment.insert(segment.end(), body.begin(), body.end());
+  b.insert(b.begin() + 2, segment.begin(), segment.end());
+  return b;
+}
+
+Bytes Jfif(uint8_t units, uint16_t density) {
+  Bytes b = {'J', 'F', 'I', 'F', 0, 1, 2, units};
+  Put16(b, 8, density, true);
+  Put16(b, 10, density, true);
+  b.resize(14, 0);  // no thumbnail
+  return JpegWithSegment(0xE0, b);
+}
+
+// A 640 x 480 PNG whose IHDR is followed by the chunks, each with an
+// (unchecked) CRC of 0.
+Bytes PngWithChunks(const std::vector<std::pair<const char*, Bytes>>& chunks) {
+  Bytes b = Png(640, 480);
+  b.resize(33);
+  for (const auto& chunk : chunks) {
+    const size_t at = b.size();
+    Put32(b, at, static_cast<uint32_t>(chunk.second.size()), true);
+    b.insert(b.end(), chunk.first, chunk.first + 4);
+    b.insert(b.end(), chunk.second.begin(), chunk.second.end());
+    b.resize(b.size() + 4, 0);
+  }
+  return b;
+}
+
+Bytes Phys(uint32_t perUnit, uint8_t unit) {
+  Bytes b;
+  Put32(b, 0, perUnit, true);
+  Put32(b, 4, perUnit, true);
+  b.push_back(unit);
   return b;
 }
 
@@ -130,15 +204,6 @@ TEST(PictureHeader, ReadsTheSizeOrRefusesTheFile) {
   Bytes noFrame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0, 0, 0, 0, 0, 0};
   Bytes jpegCut = JpegWithFrame(100, 100, true);
   jpegCut.resize(300);
-  Bytes osCore(26 + 12 * 3 * 2, 0);  // OS/2 core header, 12 x 3 24-bit: rows of 36 bytes
-  osCore[0] = 'B';
-  osCore[1] = 'M';
-  Put32(osCore, 10, 26);
-  Put32(osCore, 14, 12);
-  Put16(osCore, 18, 12);
-  Put16(osCore, 20, 2);
-  Put16(osCore, 22, 1);
-  Put16(osCore, 24, 24);
   Bytes gifTrailer = Gif(10, 10, 5, 5);
   gifTrailer[19] = 0x3B;  // the trailer where the extension was: no image at all
 
@@ -153,7 +218,7 @@ TEST(PictureHeader, ReadsTheSizeOrRefusesTheFile) {
       {"BMP of width 0", Bmp(0, 2, 24, 0, 64), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
       {"BMP of 7 bits", Bmp(2, 2, 7, 0, 64), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
       {"BMP over 4 GB", Bmp(40000, 40000, 24, 0, 16), HeaderVerdict::kRefused, PictureFormat::kBmp, 0, 0},
-      {"OS/2 core BMP", osCore, HeaderVerdict::kOk, PictureFormat::kBmp, 12, 2},
+      {"OS/2 core BMP", CoreBmp(), HeaderVerdict::kOk, PictureFormat::kBmp, 12, 2},
       {"JPEG after APP1 and fill", JpegWithFrame(5100, 7000, true, 0xC2, 70000), HeaderVerdict::kOk, PictureFormat::kJpeg, 5100,
        7000},
       {"JPEG claiming 65500 x 65500", JpegWithFrame(65500, 65500, false), HeaderVerdict::kRefused,
@@ -210,6 +275,66 @@ TEST(PictureHeader, TellsThePlain24BitBmpAndItsOrientation) {
   EXPECT_TRUE(header.topDown);
   ASSERT_EQ(ReadPictureHeader(ReadMemory, &eight, eight.bytes.size(), &header), HeaderVerdict::kOk);
   EXPECT_FALSE(IsPlain24BitBmp(header));
+}
+
+struct ResolutionCase {
+  const char* name;
+  Bytes bytes;
+  uint32_t dotsPerMetre;
+};
+
+// What the file states, converted and rounded; none (0) for an aspect ratio
+// alone, for nonsense and for damage, which never refuses a file that was
+// otherwise fine.
+TEST(PictureHeader, ReadsTheResolutionTheFileStates) {
+  Bytes bmp300 = Bmp(5, 3, 24, 0, 48);
+  Put32(bmp300, 38, 11811);
+  Bytes core = CoreBmp();
+  Put32(core, 38, 11811);  // pixels where a longer header would keep it
+  Bytes exif = {'E', 'x', 'i', 'f', 0, 0};
+  const TiffResolution inch300 = {300, 1, 2};
+  const TiffResolution cm118 = {1181, 10, 3};
+  const TiffResolution unitless600 = {600, 2, 0};
+  const TiffResolution overZero = {300, 0, 2};
+  const Bytes exifTiff = Tiff(64, 48, false, 4, &inch300);
+  exif.insert(exif.end(), exifTiff.begin(), exifTiff.end());
+  Bytes pngHugeChunk = PngWithChunks({{"tEXt", {}}, {"pHYs", Phys(11811, 1)}});
+  Put32(pngHugeChunk, 33, 0x7FFFFFF0, true);
+  std::vector<std::pair<const char*, Bytes>> manyChunks(5000, {"tEXt", {}});
+  manyChunks.push_back({"pHYs", Phys(11811, 1)});
+
+  const ResolutionCase cases[] = {
+      {"BMP at 300 dpi", bmp300, 11811},
+      {"BMP stating none", Bmp(5, 3, 24, 0, 48), 0},
+      {"OS/2 core BMP: no such field", core, 0},
+      {"JPEG, JFIF at 72 dpi", Jfif(1, 72), 2835},
+      {"JPEG, JFIF at 118 dots a cm", Jfif(2, 118), 11800},
+      {"JPEG, JFIF aspect only", Jfif(0, 300), 0},
+      {"JPEG, JFIF past any scanner", Jfif(2, 65535), 0},
+      {"JPEG, Exif at 300 dpi", JpegWithSegment(0xE1, exif), 11811},
+      {"JPEG with neither", JpegWithFrame(64, 48, false), 0},
+      {"PNG, pHYs per metre", PngWithChunks({{"tEXt", Bytes(20, 'a')}, {"pHYs", Phys(11811, 1)}}), 11811},
+      {"PNG, pHYs aspect only", PngWithChunks({{"pHYs", Phys(11811, 0)}}), 0},
+      {"PNG, pHYs after IDAT", PngWithChunks({{"IDAT", Bytes(10, 0)}, {"pHYs", Phys(11811, 1)}}), 0},
+      {"PNG, a chunk running past the end", pngHugeChunk, 0},
+      {"PNG, pHYs after 5000 other chunks: not walked that far", PngWithChunks(manyChunks), 0},
+      {"TIFF little-endian, inch", Tiff(30, 20, false, 4, &inch300), 11811},
+      {"TIFF big-endian, inch", Tiff(30, 20, true, 4, &inch300), 11811},
+      {"TIFF little-endian, cm", Tiff(30, 20, false, 4, &cm118), 11810},
+      {"TIFF big-endian, cm", Tiff(30, 20, true, 4, &cm118), 11810},
+      {"TIFF little-endian, no unit: inch", Tiff(30, 20, false, 3, &unitless600), 11811},
+      {"TIFF big-endian, no unit: inch", Tiff(30, 20, true, 3, &unitless600), 11811},
+      {"TIFF over a denominator of 0", Tiff(30, 20, false, 4, &overZero), 0},
+      {"TIFF without resolution", Tiff(30, 20, true, 4), 0},
+      {"GIF", Gif(30, 20, 30, 20), 0},
+  };
+  for (const ResolutionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFile file{c.bytes};
+    PictureHeader header;
+    ASSERT_EQ(ReadPictureHeader(ReadMemory, &file, file.bytes.size(), &header), HeaderVerdict::kOk);
+    EXPECT_EQ(header.dotsPerMetre, c.dotsPerMetre);
+  }
 }
 
 // Walking a long run of segments reads the file in windows, not byte by byte.

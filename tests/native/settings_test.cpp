@@ -17,6 +17,11 @@ TEST(SettingsLimits, ClampAsRead) {
   const int recent[][2] = {{0, 0}, {4, 4}, {9, 9}, {10, 9}, {15, 9}, {-1, 9}, {INT_MIN, 9}};
   for (const auto& c : recent) EXPECT_EQ(LimitMaxRecentFile(c[0]), c[1]) << c[0];
 
+  const int tolerances[][2] = {{20, 20}, {3, 4}, {4, 4}, {128, 128}, {129, 128}, {-1, 4}, {INT_MIN, 4}};
+  for (const auto& c : tolerances) EXPECT_EQ(LimitAutoSelectTolerance(c[0]), c[1]) << c[0];
+  const int minSizes[][2] = {{20, 20}, {0, 1}, {1000, 1000}, {1001, 1000}, {INT_MAX, 1000}, {-7, 1}};
+  for (const auto& c : minSizes) EXPECT_EQ(LimitAutoSelectMinSize(c[0]), c[1]) << c[0];
+
   EXPECT_EQ(LanguageIdOf(2052), 2052);
   EXPECT_EQ(LanguageIdOf(0x10000 + 1033), 1033);
   EXPECT_EQ(LanguageIdOf(0x10000), 0);
@@ -25,6 +30,16 @@ TEST(SettingsLimits, ClampAsRead) {
   EXPECT_FALSE(UpdateCheckEnabled(L""));
   EXPECT_FALSE(UpdateCheckEnabled(L"x"));
   EXPECT_TRUE(UpdateCheckEnabled(L"xy"));
+}
+
+// Millimetres at the page's resolution, pixels when it has none.
+TEST(SettingsLimits, AutoSelectMinSideInPixels) {
+  EXPECT_EQ(AutoSelectMinSidePixels(20, 11811), 236u);  // 300 dpi
+  EXPECT_EQ(AutoSelectMinSidePixels(20, 23622), 472u);  // 600 dpi
+  EXPECT_EQ(AutoSelectMinSidePixels(20, 0), 20u);
+  EXPECT_EQ(AutoSelectMinSidePixels(5000, 11811), 11811u);  // held to 1000 mm
+  EXPECT_EQ(AutoSelectMinSidePixels(1, 1), 1u);
+  EXPECT_EQ(AutoSelectMinSidePixels(1000, UINT32_MAX), 4294967295u);
 }
 
 TEST(SettingsPath, OverwritesTheLastFourCharacters) {

@@ -1,11 +1,12 @@
 // The Image menu on the real main window: the direct commands and Undo, the
 // Image Size, Rotate Image and Adjust Color dialogs driven from inside their
-// own modal loops, and Auto Select.
+// own modal loops, and Auto Select on painted scans.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "image/image_dialogs_win.h"
 #include "res/resource.h"
 #include "selection/selection_win.h"
+#include "tests/native/scan_page.h"
 #include "test_support_win.h"
 
 namespace {
@@ -131,20 +133,10 @@ void RunDialog(UINT command, std::function<void(HWND)> script) {
   EXPECT_FALSE(ImagePreviewOn());
 }
 
-const CImage* gEdgeMap = nullptr;  // what Auto Select should show under its box
-bool gEdgeMapShown = false;        // whether the last box came up over it
-
-int RecordBoxOverEdgeMap(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
-  gEdgeMapShown = gEdgeMap != nullptr && SamePicture(*CurrentImage(), *gEdgeMap);
-  return RecordBox(owner, text, caption, type);
-}
-
 class ImageMenuTest : public ProgramTest {
  protected:
-  ImageMenuTest() : ProgramTest(L"image-menu", RecordBoxOverEdgeMap) {}
+  ImageMenuTest() : ProgramTest(L"image-menu", RecordBox) {}
   void SetUp() override {
-    gEdgeMap = nullptr;
-    gEdgeMapShown = false;
     ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     ASSERT_TRUE(StartProgramWindow());
     FillPicture(*CurrentImage(), kWidth, kHeight);
@@ -414,25 +406,95 @@ TEST_F(ImageMenuTest, CancelRestoresThePictureAndGraysUndo) {
   EXPECT_EQ(StoredSetting(kKeyLightnessMode), L"0");
 }
 
-TEST_F(ImageMenuTest, AutoSelectShowsTheEdgeMapThenPutsThePictureBack) {
-  Command(IDM_NEGATIVE);
+// The selections in the order of their indexes, 1 first.
+std::vector<PixelRect> SelectionsByIndex() {
+  std::vector<PixelRect> rects(SelectionCount());
+  for (const Selection* s = SelectionHead(); s != nullptr; s = s->next) rects[SelectionIndex(s) - 1] = s->rect;
+  return rects;
+}
+
+bool Near(const PixelRect& a, const PixelRect& b) {
+  return std::abs(a.left - b.left) <= 3 && std::abs(a.top - b.top) <= 3 && std::abs(a.right - b.right) <= 3 &&
+         std::abs(a.bottom - b.bottom) <= 3;
+}
+
+// An A4 scan at 100 dpi with three prints: two side by side, one below.
+struct ThreePrints {
+  ThreePrints() : page(827, 1169) {
+    lowerLeft = page.AddPrint({90, 640, 420, 300});
+    upperRight = page.AddPrint({470, 110, 280, 400});
+    upperLeft = page.AddPrint({90, 120, 300, 420});
+    page.AddNoise();
+  }
+  ScanPage page;
+  PixelRect lowerLeft, upperRight, upperLeft;
+};
+
+TEST_F(ImageMenuTest, AutoSelectMakesThePhotosTheSelectionsInReadingOrder) {
+  ThreePrints scan;
+  ASSERT_TRUE(Image().SetPixels(scan.page.image.width, scan.page.image.height, scan.page.image.pixels));
+  UpdateImageState(false);
+  // An earlier turn stays undoable, and the selection drawn before goes.
+  Command(IDM_ROTATE_180);
+  Command(IDM_ROTATE_180);
   ASSERT_TRUE(MenuEnabled(IDM_UNDO));
-  CImage negative;
-  CopyPicture(Image(), negative);
-  CImage edgeMap;
-  CopyPicture(negative, edgeMap);
-  edgeMap.EdgeMap(64);
-  gEdgeMap = &edgeMap;
+  AddSelection(RECT{5, 5, 60, 60});
+  ASSERT_EQ(SelectionCount(), 1u);
+  CImage before;
+  CopyPicture(Image(), before);
+
   Command(IDM_AUTO_SELECT);
-  ASSERT_EQ(RecordedBoxes().size(), 1u);
-  EXPECT_EQ(RecordedBoxes()[0].text,
-            L"This feature is not available in this version. If you need it, contact me, please.");
-  EXPECT_EQ(RecordedBoxes()[0].caption, L"Picselle");
-  EXPECT_EQ(RecordedBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
-  EXPECT_TRUE(gEdgeMapShown);
-  EXPECT_TRUE(SamePicture(Image(), negative));
-  EXPECT_EQ(Image().undoPixels, nullptr);
-  EXPECT_FALSE(MenuEnabled(IDM_UNDO));
+  EXPECT_TRUE(RecordedBoxes().empty());
+  const std::vector<PixelRect> found = SelectionsByIndex();
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_TRUE(Near(found[0], scan.upperLeft));
+  EXPECT_TRUE(Near(found[1], scan.upperRight));
+  EXPECT_TRUE(Near(found[2], scan.lowerLeft));
+  for (const Selection* s = SelectionHead(); s != nullptr; s = s->next) EXPECT_EQ(s->selected, 0u);
+  EXPECT_EQ(StatusText(1), L"Total: 3");
+  EXPECT_TRUE(MenuEnabled(IDM_SAVE_SELECTION));
+  EXPECT_TRUE(MenuEnabled(IDM_ADJUST_INDEX));
+  // The picture and its snapshot are as they were: Undo turns it back.
+  EXPECT_TRUE(SamePicture(Image(), before));
+  EXPECT_TRUE(MenuEnabled(IDM_UNDO));
+  Command(IDM_UNDO);
+  CImage turned;
+  CopyPicture(before, turned);
+  turned.Rotate(180, 0xFFFFFF);
+  EXPECT_TRUE(SamePicture(Image(), turned));
+}
+
+TEST_F(ImageMenuTest, AutoSelectThatFindsNothingSaysSoAndKeepsTheSelections) {
+  ThreePrints scan;
+  ASSERT_TRUE(Image().SetPixels(scan.page.image.width, scan.page.image.height, scan.page.image.pixels));
+  UpdateImageState(false);
+  AddSelection(RECT{5, 5, 60, 60});
+  const std::vector<PixelRect> drawn = SelectionsByIndex();
+  // No side of a print reaches 1000 pixels (the page states no resolution).
+  WriteSettingInt(kKeyAutoSelectMinSize, 1000);
+  // A blank lid, and prints smaller than the smallest side.
+  ScanPage blank(600, 800);
+  blank.AddNoise();
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      ASSERT_TRUE(Image().SetPixels(blank.image.width, blank.image.height, blank.image.pixels));
+      WriteSettingInt(kKeyAutoSelectMinSize, 20);
+    }
+    RecordedBoxes().clear();
+    Command(IDM_AUTO_SELECT);
+    ASSERT_EQ(RecordedBoxes().size(), 1u) << round;
+    EXPECT_EQ(RecordedBoxes()[0].text, L"No photographs were found on this page.");
+    EXPECT_EQ(RecordedBoxes()[0].caption, L"Picselle");
+    EXPECT_EQ(RecordedBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+    ASSERT_EQ(SelectionCount(), 1u);
+    EXPECT_TRUE(Near(SelectionsByIndex()[0], drawn[0]));
+  }
+  // With the default smallest side the three prints are found.
+  ASSERT_TRUE(Image().SetPixels(scan.page.image.width, scan.page.image.height, scan.page.image.pixels));
+  RecordedBoxes().clear();
+  Command(IDM_AUTO_SELECT);
+  EXPECT_TRUE(RecordedBoxes().empty());
+  EXPECT_EQ(SelectionCount(), 3u);
 }
 
 }  // namespace
