@@ -16,7 +16,7 @@ import sys
 PAGES = [  # file, title, index words
     ("index.htm", "Getting started", ["starting", "first job"]),
     ("opening.htm", "Opening and scanning pages", ["open", "scan", "TWAIN", "WIA", "recent files", "formats"]),
-    ("selecting.htm", "Selecting the photographs", ["selection", "drag select", "fixed select", "templet"]),
+    ("selecting.htm", "Selecting the photographs", ["selection", "drag select", "fixed select", "auto select", "templet"]),
     ("correcting.htm", "Correcting the page", ["rotate", "flip", "image size", "undo", "colour filters"]),
     ("saving.htm", "Saving the photographs", ["save", "BMP", "output folder"]),
     ("view.htm", "Zoom and view", ["zoom", "toolbar", "status bar", "tray"]),

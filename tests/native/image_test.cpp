@@ -72,6 +72,23 @@ TEST(CImage, SetPixelsCopiesTheSourceAndResetsScaleOnlyWhenReplacing) {
   EXPECT_EQ(Copy(other.pixels, 3, 2), source);
 }
 
+// The resolution the file stated follows the picture's resizes.
+TEST(CImage, DotsPerMetreFollowsResizes) {
+  CImage image;
+  ASSERT_EQ(image.SetPixels(300, 200, nullptr), 1);
+  EXPECT_EQ(image.DotsPerMetre(), 0u);
+  image.fileDotsPerMetre = 11811;
+  image.fileLongSide = 300;
+  EXPECT_EQ(image.DotsPerMetre(), 11811u);
+  image.Resize(150, 100);
+  EXPECT_EQ(image.DotsPerMetre(), 5906u);
+  image.Rotate(90, 0);
+  EXPECT_EQ(image.DotsPerMetre(), 5906u);
+  image.Clear();
+  EXPECT_EQ(image.DotsPerMetre(), 0u);
+  EXPECT_EQ(image.fileDotsPerMetre, 0u);
+}
+
 TEST(CImage, SetPixelsLeavesThePictureWhenItCannotAllocate) {
   CImage image;
   image.SetPixels(4, 4, nullptr);

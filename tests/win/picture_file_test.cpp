@@ -167,6 +167,7 @@ int WorstDifference(const CImage& image, const Expected& e) {
 struct FormatCase {
   const wchar_t* file;
   int tolerance;  // 0 where the format is lossless
+  uint32_t dotsPerMetre = 0;  // the resolution the file states
 };
 
 // Every format and kind the program opens, against an independent decoder.
@@ -174,7 +175,7 @@ struct FormatCase {
 // which agree without black ink); a 16-bit PNG keeps its upper bytes.
 TEST(Load, DecodesEveryFormatAsAnIndependentDecoderDoes) {
   const FormatCase cases[] = {
-      {L"bmp24.bmp", 0},          {L"bmp24-top-down.bmp", 0}, {L"bmp8.bmp", 0},         {L"gif.gif", 0},
+      {L"bmp24.bmp", 0, 3780},    {L"bmp24-top-down.bmp", 0, 2835}, {L"bmp8.bmp", 0, 3780}, {L"gif.gif", 0},
       {L"jpeg-baseline.jpg", 4},  {L"jpeg-progressive.jpg", 4}, {L"jpeg-grey.jpg", 3},  {L"jpeg-cmyk.jpg", 6},
       {L"png-rgb.png", 0},        {L"png-rgba.png", 0},       {L"png-palette.png", 0},  {L"png-16bit.png", 1},
       {L"tiff-plain.tif", 0},     {L"tiff-lzw.tif", 0},       {L"tiff-pages.tif", 0},
@@ -187,6 +188,7 @@ TEST(Load, DecodesEveryFormatAsAnIndependentDecoderDoes) {
     const int worst = WorstDifference(image, ReadPpm(path + L".ppm"));
     EXPECT_GE(worst, 0) << image.width << " x " << image.height;
     EXPECT_LE(worst, c.tolerance);
+    EXPECT_EQ(image.DotsPerMetre(), c.dotsPerMetre);
     // Nothing but the file's pixels: the rows' padding is zero.
     const uint32_t stride = ImageStride(image.width);
     for (uint32_t y = 0; y < image.height; ++y) {
