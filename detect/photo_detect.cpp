@@ -47,6 +47,36 @@ const uint8_t* TopDownRow(const DetectPage& page, uint32_t y) {
   return page.pixels + size_t{page.stride} * row;
 }
 
+// Folds the running sums, minimums and maximums of cells first .. first +
+// count - 1, each n pixels wide (N when it is known at compile time), into
+// the cells' records.
+template <uint32_t N, typename Sum>
+void FoldCells(const Sum* sums, const uint8_t* low, const uint8_t* high, uint32_t first, uint32_t count, uint32_t n,
+               uint32_t rows, Cells* cells) {
+  const uint32_t width = N != 0 ? N : n;
+  const float inverse = 1.0f / static_cast<float>(width * rows);
+  for (uint32_t cx = first; cx < first + count; ++cx) {
+    const size_t base = size_t{cx} * cells->f * 3;
+    Colour mean, lows, highs;
+    for (uint32_t k = 0; k < 3; ++k) {
+      uint32_t total = 0;
+      uint8_t lo = 255, hi = 0;
+      for (uint32_t i = 0; i < width; ++i) {
+        const size_t at = base + i * 3 + k;
+        total += sums[at];
+        lo = std::min(lo, low[at]);
+        hi = std::max(hi, high[at]);
+      }
+      mean[k] = static_cast<uint8_t>(static_cast<float>(total) * inverse + 0.5f);
+      lows[k] = lo;
+      highs[k] = hi;
+    }
+    cells->mean.push_back(mean);
+    cells->low.push_back(lows);
+    cells->high.push_back(highs);
+  }
+}
+
 // One pass over the page. Each row is folded byte by byte into running
 // sums, minimums and maximums (loops the compiler turns into vector
 // instructions); every f rows those are folded across each cell's columns.
@@ -74,25 +104,20 @@ void ReduceRows(const DetectPage& page, Cells* cells) {
         hi[i] = std::max(hi[i], p[i]);
       }
     }
-    for (uint32_t cx = 0; cx < cells->w; ++cx) {
-      const uint32_t x0 = cx * f, n = std::min(f, page.width - x0);
-      const uint32_t count = (y1 - y0) * n;
-      Colour mean, lows, highs;
-      for (uint32_t k = 0; k < 3; ++k) {
-        uint32_t total = 0;
-        uint8_t lo = 255, hi = 0;
-        for (uint32_t i = (x0 * 3) + k, end = (x0 + n) * 3; i < end; i += 3) {
-          total += sums[i];
-          lo = std::min(lo, low[i]);
-          hi = std::max(hi, high[i]);
-        }
-        mean[k] = static_cast<uint8_t>((total + count / 2) / count);
-        lows[k] = lo;
-        highs[k] = hi;
-      }
-      cells->mean.push_back(mean);
-      cells->low.push_back(lows);
-      cells->high.push_back(highs);
+    const uint32_t rows = y1 - y0, fullCells = page.width / f;
+    switch (f) {  // the common cell sizes unrolled
+      case 2: FoldCells<2>(sums.data(), low.data(), high.data(), 0, fullCells, f, rows, cells); break;
+      case 3: FoldCells<3>(sums.data(), low.data(), high.data(), 0, fullCells, f, rows, cells); break;
+      case 4: FoldCells<4>(sums.data(), low.data(), high.data(), 0, fullCells, f, rows, cells); break;
+      case 5: FoldCells<5>(sums.data(), low.data(), high.data(), 0, fullCells, f, rows, cells); break;
+      case 6: FoldCells<6>(sums.data(), low.data(), high.data(), 0, fullCells, f, rows, cells); break;
+      case 7: FoldCells<7>(sums.data(), low.data(), high.data(), 0, fullCells, f, rows, cells); break;
+      case 8: FoldCells<8>(sums.data(), low.data(), high.data(), 0, fullCells, f, rows, cells); break;
+      default: FoldCells<0>(sums.data(), low.data(), high.data(), 0, fullCells, f, rows, cells); break;
+    }
+    // The last cell of the row may be narrower.
+    if (fullCells < cells->w) {
+      FoldCells<0>(sums.data(), low.data(), high.data(), fullCells, 1, page.width - fullCells * f, rows, cells);
     }
   }
 }
@@ -209,26 +234,25 @@ bool FitSurface(const Cells& cells, const std::vector<Sample>& samples, const st
 
 // The surface cell by cell: along a row it is a quadratic in x alone.
 std::vector<Colour> EvaluateSurface(const Cells& cells, const LidSurface& surface, const LidRange& range) {
-  std::vector<Colour> lid;
-  lid.reserve(cells.mean.size());
+  std::vector<Colour> lid(cells.mean.size());
+  std::vector<float> xs(cells.w);
+  for (uint32_t cx = 0; cx < cells.w; ++cx) xs[cx] = static_cast<float>(Terms(cells, cx, 0)[1]);
+  float low[3], high[3];
+  for (int k = 0; k < 3; ++k) {
+    low[k] = static_cast<float>(std::max(0, range.centre[k] - range.reach));
+    high[k] = static_cast<float>(std::min(255, range.centre[k] + range.reach));
+  }
   for (uint32_t cy = 0; cy < cells.h; ++cy) {
-    const auto t = Terms(cells, 0, cy);
-    const double y = t[2];
-    double c0[3], c1[3], c2[3];
+    const double y = Terms(cells, 0, cy)[2];
+    Colour* row = lid.data() + cells.At(0, cy);
     for (int k = 0; k < 3; ++k) {
       const auto& c = surface.c[k];
-      c0[k] = c[0] + c[2] * y + c[5] * y * y;
-      c1[k] = c[1] + c[4] * y;
-      c2[k] = c[3];
-    }
-    for (uint32_t cx = 0; cx < cells.w; ++cx) {
-      const double x = cells.w > 1 ? 2.0 * cx / (cells.w - 1) - 1.0 : 0.0;
-      Colour out;
-      for (int k = 0; k < 3; ++k) {
-        const double v = c0[k] + (c1[k] + c2[k] * x) * x;
-        out[k] = range.Hold(k, v);
+      const float c0 = static_cast<float>(c[0] + c[2] * y + c[5] * y * y);
+      const float c1 = static_cast<float>(c[1] + c[4] * y), c2 = static_cast<float>(c[3]);
+      for (uint32_t cx = 0; cx < cells.w; ++cx) {
+        const float v = c0 + (c1 + c2 * xs[cx]) * xs[cx];
+        row[cx][k] = static_cast<uint8_t>(std::clamp(v, low[k], high[k]) + 0.5f);
       }
-      lid.push_back(out);
     }
   }
   return lid;
@@ -382,23 +406,23 @@ CellBox PeelEdgeStrips(const Cells& cells, const std::vector<uint8_t>& isLid) {
 // Cells the flood reaches from the edges of the box: lid cells with no
 // off-lid cell beside them (outside the box counts as lid).
 std::vector<uint8_t> FloodLid(const Cells& cells, const std::vector<uint8_t>& isLid, const CellBox& box) {
-  const size_t count = cells.mean.size();
-  auto inside = [&](int64_t x, int64_t y) { return x >= box.left && x < box.right && y >= box.top && y < box.bottom; };
-  auto open = [&](uint32_t x, uint32_t y) {
-    if (!isLid[cells.At(x, y)]) return false;
-    static constexpr int kNeighbours[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& d : kNeighbours) {
-      const int64_t nx = int64_t{x} + d[0], ny = int64_t{y} + d[1];
-      if (inside(nx, ny) && !isLid[cells.At(static_cast<uint32_t>(nx), static_cast<uint32_t>(ny))]) return false;
+  // 1 where the flood may go, 2 where it has been.
+  std::vector<uint8_t> state(cells.mean.size());
+  for (uint32_t y = box.top; y < box.bottom; ++y) {
+    const uint8_t* row = isLid.data() + cells.At(0, y);
+    const uint8_t* above = y > box.top ? row - cells.w : row;
+    const uint8_t* below = y + 1 < box.bottom ? row + cells.w : row;
+    uint8_t* out = state.data() + cells.At(0, y);
+    for (uint32_t x = box.left; x < box.right; ++x) {
+      const uint8_t left = x > box.left ? row[x - 1] : 1, right = x + 1 < box.right ? row[x + 1] : 1;
+      out[x] = row[x] & above[x] & below[x] & left & right;
     }
-    return true;
-  };
-  std::vector<uint8_t> reached(count);
+  }
   std::vector<uint32_t> stack;
   auto push = [&](uint32_t x, uint32_t y) {
     const size_t at = cells.At(x, y);
-    if (!reached[at] && open(x, y)) {
-      reached[at] = 1;
+    if (state[at] == 1) {
+      state[at] = 2;
       stack.push_back(static_cast<uint32_t>(at));
     }
   };
@@ -419,7 +443,8 @@ std::vector<uint8_t> FloodLid(const Cells& cells, const std::vector<uint8_t>& is
     if (y > box.top) push(x, y - 1);
     if (y + 1 < box.bottom) push(x, y + 1);
   }
-  return reached;
+  for (uint8_t& v : state) v = v == 2;
+  return state;
 }
 
 // One print as the cells see it: the box of its off-lid cells.
