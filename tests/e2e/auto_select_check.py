@@ -8,30 +8,14 @@ checks that they are the page's photographs, one each, and that DIR/1.bmp ..
 N.bmp are the page (turned by 180 degrees with "turned") cut at them.
 """
 import json
-import struct
 import sys
 
 import numpy as np
 from PIL import Image
 
+from canvas_page import default_templet
+
 SLACK = 2  # pixels a side may miss of a print's anti-aliased edge
-
-
-def default_templet(ini):
-    raw = open(ini, "rb").read()
-    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("latin-1")
-    records, section = {}, None
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith("["):
-            section = line[1:-1]
-        elif section == "Selection" and "=" in line:
-            key, value = line.split("=", 1)
-            data = bytes.fromhex(value.strip())
-            if len(data) != 33 or sum(data[:32]) & 0xFF != data[32]:
-                raise ValueError(f"{key}: not a 32-byte record with its checksum: {value}")
-            records[int(key[len("Selection"):])] = struct.unpack("<4i", data[:16])
-    return records
 
 
 def overlaps(a, b):
@@ -48,7 +32,7 @@ def check(page_path, truth_path, ini, folder, turned):
     if turned:
         page = page[::-1, ::-1]
     photos = [(p["left"], p["top"], p["right"], p["bottom"]) for p in json.load(open(truth_path))["photos"]]
-    records = default_templet(ini)
+    records = {index: record[:4] for index, record in default_templet(ini).items()}
     failures = 0
     if sorted(records) != list(range(1, len(photos) + 1)):
         print(f"{len(records)} selections, expected {len(photos)} photographs")
