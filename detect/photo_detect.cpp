@@ -589,6 +589,120 @@ PixelRect RefineRect(const SideRefiner& refiner, const Cells& cells, const CellB
           static_cast<int32_t>(bottom)};
 }
 
+// A white paper frame around a print's picture, on a lid of nearly the same
+// white, with a faint cut edge: the cells may see only the picture. Lines
+// averaged along a whole side show what single pixels cannot: beyond the
+// picture, a run of uniform lines a little brighter than the lid (the
+// paper), then the cut edge (a darker line) or a step down to the lid.
+class PaperFrame {
+ public:
+  PaperFrame(const DetectPage& page, const Cells& cells, const std::vector<Colour>& lid, int tolerance)
+      : page_(page), cells_(cells), lid_(lid), tolerance_(tolerance) {}
+
+  // How far the side (0 left, 1 top, 2 right, 3 bottom) of rect moves out
+  // to take in a paper frame, within limits (pixels); 0 when there is none.
+  uint32_t Extension(const PixelRect& rect, int side, const PixelRect& limits) const {
+    const bool vertical = side == 0 || side == 2;  // the side is a column
+    const int32_t from = vertical ? rect.top : rect.left, to = vertical ? rect.bottom : rect.right;
+    const int32_t trim = (to - from) / 8;
+    const int32_t spanFrom = from + trim, spanTo = to - trim;
+    if (spanTo - spanFrom < 16) return 0;
+    const int32_t edge = side == 0 ? rect.left : side == 1 ? rect.top : side == 2 ? rect.right - 1 : rect.bottom - 1;
+    const int32_t step = side < 2 ? -1 : 1;
+    const int32_t room = side == 0 ? rect.left - limits.left : side == 1 ? rect.top - limits.top
+                         : side == 2 ? limits.right - rect.right : limits.bottom - rect.bottom;
+    const int32_t shortSide = std::min(rect.right - rect.left, rect.bottom - rect.top);
+    // A frame is at most about a third of the picture's short side.
+    const int32_t reach = std::min(room, shortSide / 3);
+    if (reach < 8) return 0;
+
+    // Lines are measured as the search comes to them: most sides have lid
+    // right beyond them, and the search ends at the first line.
+    std::vector<Line> lines(static_cast<size_t>(reach));
+    std::vector<uint8_t> measured(static_cast<size_t>(reach));
+    auto line = [&](int32_t i) -> const Line& {
+      if (!measured[i]) {
+        lines[i] = Measure(vertical, edge + step * (i + 1), spanFrom, spanTo);
+        measured[i] = 1;
+      }
+      return lines[i];
+    };
+    auto paper = [&](int32_t i) { return line(i).uniform && line(i).deviation >= 3; };
+    int32_t d = 0;
+    // The picture's own edge may blur into the first lines.
+    const int32_t blur = std::max<int32_t>(4, static_cast<int32_t>(cells_.f) + 1);
+    while (d < blur && d < reach && !paper(d)) ++d;
+    const int32_t paperFrom = d;
+    while (d < reach && paper(d)) ++d;
+    if (d - paperFrom < 2) return 0;
+    const int32_t paperEnd = d;
+    // The cut edge: the darkest line soon after the paper, when darker than
+    // the lid; the lid must follow.
+    const int32_t zoneEnd = std::min(reach, paperEnd + std::max<int32_t>(6, 2 * static_cast<int32_t>(cells_.f)));
+    int32_t darkest = -1;
+    for (int32_t i = paperEnd; i < zoneEnd; ++i) {
+      if (line(i).deviation <= -4 && (darkest < 0 || line(i).deviation < line(darkest).deviation)) darkest = i;
+    }
+    const int32_t end = darkest >= 0 ? darkest + 1 : paperEnd;
+    for (int32_t i = end; i < std::min(reach, zoneEnd + 4); ++i) {
+      if (line(i).uniform && std::fabs(line(i).deviation) <= 3) return static_cast<uint32_t>(end);
+    }
+    return 0;
+  }
+
+ private:
+  struct Line {
+    double deviation = 0;  // mean brightness above the lid's
+    bool uniform = false;  // nearly every pixel close to the mean
+  };
+
+  Line Measure(bool column, int32_t at, int32_t from, int32_t to) const {
+    Line line;
+    std::vector<int> values;
+    values.reserve(static_cast<size_t>(to - from));
+    double lidSum = 0;
+    for (int32_t i = from; i < to; ++i) {
+      const uint32_t x = static_cast<uint32_t>(column ? at : i), y = static_cast<uint32_t>(column ? i : at);
+      const uint8_t* p = TopDownRow(page_, y) + size_t{x} * 3;
+      values.push_back(p[0] + p[1] + p[2]);
+      lidSum += Sum(lid_[cells_.At(x / cells_.f, y / cells_.f)]);
+    }
+    double sum = 0;
+    for (int v : values) sum += v;
+    const double mean = sum / values.size();
+    size_t close = 0;
+    for (int v : values) close += std::fabs(v - mean) <= 1.5 * tolerance_;
+    line.deviation = (mean - lidSum / values.size()) / 3;
+    line.uniform = close * 100 >= values.size() * 97;
+    return line;
+  }
+
+  const DetectPage& page_;
+  const Cells& cells_;
+  const std::vector<Colour>& lid_;
+  int tolerance_;
+};
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Each side of each rectangle moved out over a paper frame, unless that
+// would reach another rectangle.
+void TakeInPaperFrames(const PaperFrame& frame, const PixelRect& limits, std::vector<PixelRect>* rects) {
+  for (size_t i = 0; i < rects->size(); ++i) {
+    PixelRect grown = (*rects)[i];
+    const PixelRect rect = grown;
+    grown.left -= static_cast<int32_t>(frame.Extension(rect, 0, limits));
+    grown.top -= static_cast<int32_t>(frame.Extension(rect, 1, limits));
+    grown.right += static_cast<int32_t>(frame.Extension(rect, 2, limits));
+    grown.bottom += static_cast<int32_t>(frame.Extension(rect, 3, limits));
+    bool clear = true;
+    for (size_t j = 0; j < rects->size() && clear; ++j) clear = j == i || !Overlap(grown, (*rects)[j]);
+    if (clear) (*rects)[i] = grown;
+  }
+}
+
 bool Contains(const CellBox& outer, const CellBox& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
@@ -626,5 +740,9 @@ std::vector<PixelRect> DetectPhotos(const DetectPage& page, const DetectOptions&
     }
     if (!nested) found.push_back(RefineRect(refiner, cells, prints[i], box, page));
   }
+  const PixelRect limits = {static_cast<int32_t>(box.left * cells.f), static_cast<int32_t>(box.top * cells.f),
+                            static_cast<int32_t>(std::min(page.width, box.right * cells.f)),
+                            static_cast<int32_t>(std::min(page.height, box.bottom * cells.f))};
+  TakeInPaperFrames(PaperFrame(page, cells, lid, tolerance), limits, &found);
   return found;
 }

@@ -43,6 +43,7 @@ struct PageCase {
   // Paints the page and returns the prints' true rectangles.
   std::function<std::vector<PixelRect>(ScanPage&)> paint;
   int slack = 3;
+  int lid = 228;
 };
 
 TEST(PhotoDetectTest, FindsEachPrintOnPaintedScans) {
@@ -65,6 +66,14 @@ TEST(PhotoDetectTest, FindsEachPrintOnPaintedScans) {
          print.edge = 40;
          return std::vector<PixelRect>{page.AddPrint(print)};
        }},
+      {"white-bordered print a shade brighter than the lid, its edge faint",
+       [](ScanPage& page) {
+         PrintSpec print{150, 250, 450, 330};
+         print.border = 30;
+         print.edge = 12;
+         return std::vector<PixelRect>{page.AddPrint(print), page.AddPrint({200, 700, 300, 300})};
+       },
+       3, 238},
       {"dark print",
        [](ScanPage& page) {
          PrintSpec print{250, 150, 330, 470};
@@ -112,7 +121,7 @@ TEST(PhotoDetectTest, FindsEachPrintOnPaintedScans) {
        }},
   };
   for (const PageCase& c : cases) {
-    ScanPage page(kPageWidth, kPageHeight);
+    ScanPage page(kPageWidth, kPageHeight, c.lid);
     const std::vector<PixelRect> truth = c.paint(page);
     page.AddNoise();
     const std::vector<PixelRect> found = Detect(page.image);
