@@ -188,4 +188,33 @@ TEST(PhotoDetectTest, EmptyAndTinyPagesFindNothing) {
   EXPECT_LE(Detect(busy.image).size(), 1u);
 }
 
+// Pages of odd shapes and contents give rectangles inside the page, each
+// with a size, and never read outside the buffer.
+TEST(PhotoDetectTest, RectanglesStayInsideOddPages) {
+  const uint32_t sizes[][2] = {{16, 16}, {17, 900}, {900, 17}, {2100, 40}, {333, 257}, {1025, 1031}};
+  uint32_t seed = 7;
+  for (const auto& size : sizes) {
+    for (int content = 0; content < 3; ++content) {
+      CImage image;
+      ASSERT_EQ(image.SetPixels(size[0], size[1], nullptr), 1);
+      const size_t bytes = size_t{ImageStride(size[0])} * size[1];
+      for (size_t i = 0; i < bytes; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Noise, stripes, and a white page with a black block.
+        const uint32_t x = static_cast<uint32_t>(i % ImageStride(size[0])) / 3;
+        image.pixels[i] = content == 0   ? static_cast<uint8_t>(seed >> 24)
+                          : content == 1 ? static_cast<uint8_t>((x / 5) % 2 ? 250 : 20)
+                                         : static_cast<uint8_t>(x > size[0] / 3 && x < size[0] / 2 ? 0 : 255);
+      }
+      DetectOptions options;
+      options.minSide = 10;
+      for (const PixelRect& r : DetectPhotos({image.pixels, size[0], size[1], ImageStride(size[0]), true}, options)) {
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+                    r.right <= int32_t(size[0]) && r.bottom <= int32_t(size[1]))
+            << size[0] << " x " << size[1] << " content " << content << ": " << Describe({r});
+      }
+    }
+  }
+}
+
 }  // namespace
