@@ -54,6 +54,16 @@ close_program() {
   program_status=$?
 }
 
+# Answers the box $1 with the key $2 typed through the X server. A key sent
+# to the box's window itself (xdotool key --window) closes the box on its
+# press, and its release, addressed to a window that no longer exists, never
+# arrives: Wine then holds the key down, and the next box the program shows
+# takes it as typed again.
+answer_box() {
+  xdotool windowfocus "$1" 2>/dev/null
+  xdotool key "$2"
+}
+
 # Writes the settings file $1 as the program does (UTF-16 with a byte-order
 # mark), section Picselle holding the key=value lines given after it.
 write_settings() {

@@ -38,7 +38,7 @@ xdotool key --window "$main" alt+f sleep 0.3 key t
 wait_for 20 find_window 'Select Source' || fail "the source manager's selection dialog did not appear"
 dialog=$window
 screenshot scan_select
-xdotool key --window "$dialog" Return
+answer_box "$dialog" Return
 
 count_pictures() { [ "$(ls "$out/pictures" | wc -l)" -ge 2 ]; }
 wait_for 30 count_pictures || fail "two pictures did not arrive in the pictures folder: $(ls "$out/pictures")"

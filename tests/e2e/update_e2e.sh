@@ -27,11 +27,11 @@ wait_for 30 find_window '^Picselle$' || fail "Picselle did not start"
 main=$window
 wait_for 30 find_window '^Vantrel$' || fail "no update question appeared"
 screenshot question
-xdotool key --window "$window" Return
+answer_box "$window" Return
 sleep 1
 wait_for 30 find_window '^Vantrel$' || fail "no question to apply the download appeared"
 screenshot apply
-xdotool key --window "$window" Return
+answer_box "$window" Return
 wait_for 30 program_gone || fail "Picselle did not end after the update started"
 echo "Picselle ended"
 
