@@ -115,6 +115,10 @@ TEST(PhotoDetectTest, FindsEachPrintOnPaintedScans) {
          page.AddLeftStrip(24, 8);
          return std::vector<PixelRect>{page.AddPrint({48, 300, 400, 300}), page.AddPrint({500, 700, 250, 350})};
        }},
+      {"prints pushed into the scanner's corners",
+       [](ScanPage& page) {
+         return std::vector<PixelRect>{page.AddPrint({0, 0, 300, 420}), page.AddPrint({527, 749, 300, 420})};
+       }},
       {"wallet print beside a large one",
        [](ScanPage& page) {
          return std::vector<PixelRect>{page.AddPrint({60, 80, 500, 700}), page.AddPrint({600, 100, 200, 280})};
