@@ -249,15 +249,24 @@ void DeleteSelected(const SelectionView& view) {
   RepaintSelectionAreas(areas);
 }
 
-void DeleteAllSelections(const SelectionView& view) {
-  RepaintAreas areas;
+namespace {
+
+// Frees every record, adding the area each one covered to areas.
+void FreeAllSelections(const SelectionView& view, RepaintAreas* areas) {
   while (gHead != nullptr) {
     Selection* s = gHead;
-    areas.push_back(SelectionRepaintArea(view, s->rect));
+    areas->push_back(SelectionRepaintArea(view, s->rect));
     gHead = s->next;
     delete s;
   }
   gCount = 0;
+}
+
+}  // namespace
+
+void DeleteAllSelections(const SelectionView& view) {
+  RepaintAreas areas;
+  FreeAllSelections(view, &areas);
   UpdateStatus(nullptr);
   EnableCommands(0);
   RepaintSelectionAreas(areas);
@@ -265,24 +274,17 @@ void DeleteAllSelections(const SelectionView& view) {
 
 uint32_t ReplaceSelections(const SelectionView& view, const std::vector<PixelRect>& rects, uint32_t fixedHeight) {
   RepaintAreas areas;
-  while (gHead != nullptr) {
-    Selection* s = gHead;
-    areas.push_back(SelectionRepaintArea(view, s->rect));
-    gHead = s->next;
-    delete s;
-  }
-  gCount = 0;
+  FreeAllSelections(view, &areas);
   for (const PixelRect& rect : rects) {
     const PixelRect inside = {std::clamp<int32_t>(rect.left, 0, static_cast<int32_t>(view.width)),
                               std::clamp<int32_t>(rect.top, 0, static_cast<int32_t>(view.height)),
                               std::clamp<int32_t>(rect.right, 0, static_cast<int32_t>(view.width)),
                               std::clamp<int32_t>(rect.bottom, 0, static_cast<int32_t>(view.height))};
-    if (IsSelectionSize(inside) && InsertSelection(inside, 0) != nullptr) {
-      areas.push_back(SelectionRepaintArea(view, inside));
-    }
+    if (IsSelectionSize(inside)) InsertSelection(inside, 0);
   }
   SetSelectionCount(gCount);
   RepaintSelectionAreas(areas);
+  // Renumbering repaints the new selections' areas.
   AdjustIndex(view, fixedHeight);
   return gCount;
 }
